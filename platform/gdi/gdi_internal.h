@@ -1,0 +1,66 @@
+// What the rest of platform/ needs from the software GDI: surfaces, device contexts that draw into
+// a window, and the resolution of a DC to the pixels it draws on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace platform::gdi {
+
+// 32-bit XRGB pixels (0x00RRGGBB), rows top-down, no padding.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    RECT dirty{};  // union of what was drawn since the last present; empty when nothing was
+
+    uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    void MarkDirty(const RECT& rect);  // clipped to the surface
+    RECT TakeDirty();                  // returns the dirty rectangle and clears it
+};
+using SurfacePtr = std::shared_ptr<Surface>;
+
+// nullptr when the size is not positive or the pixels cannot be allocated (never throws).
+SurfacePtr MakeSurface(int width, int height);
+
+// A device context that draws into a window's surface. `origin` is where the window's client
+// (0, 0) lies on the surface; `clip` is the visible part of the client area, in surface coordinates.
+// The window manager creates these for GetDC and BeginPaint and frees them with ReleaseWindowDC.
+HDC CreateWindowDC(HWND window, SurfacePtr surface, POINT origin, RECT clip);
+// The DC of GetDC(NULL): draws on the desktop surface, may be null.
+HDC CreateScreenDC(SurfacePtr desktop);
+// Frees a DC made by CreateWindowDC or CreateScreenDC; false for any other handle.
+bool ReleaseWindowDC(HDC dc);
+// The window a window DC belongs to, or null.
+HWND WindowOfDC(HDC dc);
+
+struct DrawTarget {
+    Surface* surface = nullptr;  // null for a memory DC with no bitmap it can draw on
+    POINT origin{};              // logical (0, 0) on the surface
+    RECT clip{};                 // in surface coordinates, within the surface
+};
+// false for a null, stale or non-DC handle.
+bool ResolveDrawTarget(HDC dc, DrawTarget& out);
+
+// The colour a brush paints with; false for a null brush, NULL_BRUSH or an invalid handle.
+bool BrushColor(HBRUSH brush, COLORREF& out);
+
+inline uint32_t PixelFromColor(COLORREF c) {
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+inline COLORREF ColorFromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+// A device-dependent bitmap from a packed DIB (BITMAPINFOHEADER, colour table, bits), as
+// LoadBitmap makes one. Null when the DIB is malformed or too large.
+HBITMAP CreateBitmapFromPackedDib(const uint8_t* dib, size_t size);
+
+// The surface of a bitmap handle (null if the handle is not a bitmap).
+SurfacePtr BitmapSurface(HBITMAP bitmap);
+
+size_t LiveObjects();
+size_t LiveDeviceContexts();
+
+}  // namespace platform::gdi

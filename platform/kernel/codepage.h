@@ -1,0 +1,20 @@
+// Text conversions at the boundary of the ANSI functions: code page 932, as a Japanese system's
+// ANSI code page, and UTF-8 for the host's own strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// CP932 bytes to UTF-16; a byte sequence that is not CP932 becomes U+30FB, as the platform does.
+std::u16string FromAnsi(std::string_view bytes);
+// UTF-16 to CP932; a character CP932 cannot hold becomes '?'.
+std::string ToAnsi(std::u16string_view text);
+std::u16string FromUtf8(std::string_view bytes);
+std::string ToUtf8(std::u16string_view text);
+// Case folding the platform uses for names (profile sections and keys, class names).
+char16_t FoldCase(char16_t c);
+bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace platform::text

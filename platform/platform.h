@@ -1,0 +1,22 @@
+// Entry points of platform/ that Win32 does not have: process start-up, the program's embedded
+// resources, and the counts that tests use to prove a run released everything it obtained.
+// Native builds only.
+#pragma once
+
+#ifndef _WIN32
+#include <stddef.h>
+
+#include "platform/win32.h"
+
+// Records the process's command line (argv, UTF-8) and selects the display back end.
+// Called by the program's main before anything else.
+void PlatformInitialize(int argc, char** argv);
+
+// Registers the program's compiled resources: the bytes of a standard .res file.
+// The embedded resource object of each program calls it during static initialisation.
+void PlatformRegisterResources(const unsigned char* resBytes, size_t size);
+
+// Live GDI objects (bitmaps, brushes, fonts; stock objects excluded) and device contexts.
+size_t PlatformLiveGdiObjects(void);
+size_t PlatformLiveDeviceContexts(void);
+#endif
