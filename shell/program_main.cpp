@@ -1,0 +1,15 @@
+// The process start-up of every saver program: it runs ShellMain and exits with its result.
+#include "shell/shell.h"
+#ifndef _WIN32
+#include "platform/platform.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifndef _WIN32
+    PlatformInitialize(argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return ShellMain();
+}
