@@ -1,0 +1,13 @@
+// Pieces every saver's window procedure and settings share.
+#pragma once
+
+#include "platform/win32.h"
+
+// WM_ERASEBKGND: the whole client area black; the caller returns 0 without passing it on.
+void FillClientBlack(HWND hwnd, HDC dc);
+
+// One integer setting from the program's own profile section, by the profile's read rule.
+int ReadProfileInt(const char* key, int defaultValue);
+
+// Timer 200 drives every saver's frames.
+constexpr UINT_PTR kFrameTimerId = 200;
