@@ -163,8 +163,12 @@ TEST_F(ShellRun, ConfigurationEndsWithOneHoweverTheDialogEnds) {
 }
 
 TEST_F(ShellRun, TheDialogIsOwnedByTheActiveWindowOnlyForSlashC) {
-    for (const char16_t* line : {u"KOPARU /c", u"KOPARU"}) {
-        Begin(line);
+    struct Case {
+        const char16_t* line;
+        bool owned;
+    };
+    for (Case c : {Case{u"KOPARU /c", true}, Case{u"KOPARU", false}}) {
+        Begin(c.line);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = L"ActiveOwner";
@@ -174,7 +178,7 @@ TEST_F(ShellRun, TheDialogIsOwnedByTheActiveWindowOnlyForSlashC) {
         ASSERT_EQ(GetActiveWindow(), active);
         headless::At(200, [] { headless::PressKey(VK_ESCAPE); });
         EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(testSaver.dialogOwner, line[8] == u'/' ? active : nullptr);
+        EXPECT_EQ(testSaver.dialogOwner, c.owned ? active : nullptr);
     }
 }
 
