@@ -1,0 +1,253 @@
+// KOPARU3 run whole on the headless back end: the field, the viewport, the dialog.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "savers/field/field_settings.h"
+#include "savers/field/field_state.h"
+#include "shell/shell.h"
+#include "tests/support/saver_run.h"
+
+namespace {
+
+const char kSection[] = "ScreenSaver.KOPARU3";
+
+class FieldRun : public testing::Test {
+protected:
+    void Begin(const char16_t* commandLine, int width = 640, int height = 480) {
+        fieldState = FieldState{};
+        saverSettings = SaverSettings{};
+        BeginSaverRun(commandLine, width, height);
+    }
+};
+
+// The canvas as the masked composites must leave it: black, then each sprite where its mask is white.
+Pixels ReferenceField(const Pixels& sprite, const Pixels& mask, int width, int height, int count) {
+    Pixels field;
+    field.width = width;
+    field.height = height;
+    field.data.assign(static_cast<size_t>(width) * height, 0);
+    for (int k = 0; k < count; ++k) {
+        for (int y = 0; y < sprite.height; ++y) {
+            for (int x = 0; x < sprite.width; ++x) {
+                int cx = fieldState.spriteX[k] + x, cy = fieldState.spriteY[k] + y;
+                if (cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
+                if (mask.At(x, y) == 0xFFFFFF) field.data[static_cast<size_t>(cy) * width + cx] = sprite.At(x, y);
+            }
+        }
+    }
+    return field;
+}
+
+TEST_F(FieldRun, TheViewportFollowsTheWorkedExampleOnScreen) {
+    Begin(u"KOPARU3 /s");
+    struct Expected {
+        int32_t x, y, vx, vy;
+    };
+    const std::map<unsigned, Expected> rows = {
+        {1, {628, 471, 12, 9}},   {2, {616, 462, 12, 9}},  {42, {136, 102, 12, -9}},
+        {47, {76, 147, -12, -9}}, {85, {532, 489, -12, 9}}, {95, {652, 399, 12, 9}},
+    };
+    Pixels canvas;
+    std::map<unsigned, Pixels> frames;
+    std::map<unsigned, Expected> seen;
+    headless::OnIdle([&] {
+        unsigned tick = headless::TimerMessages();
+        if (tick == 1 && canvas.data.empty()) canvas = ReadBitmap(fieldState.canvas);
+        if (rows.count(tick) && !frames.count(tick)) {
+            frames[tick] = ReadScreen();
+            seen[tick] = {fieldState.viewportX, fieldState.viewportY, saverSettings.velocityX, saverSettings.velocityY};
+        }
+        if (tick == 95) headless::PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(RunShell(), 0);
+    ASSERT_EQ(canvas.width, 1280);
+    ASSERT_EQ(canvas.height, 960);
+    for (const auto& [tick, e] : rows) {
+        ASSERT_TRUE(frames.count(tick)) << tick;
+        EXPECT_EQ(seen[tick].x, e.x) << tick;
+        EXPECT_EQ(seen[tick].y, e.y) << tick;
+        EXPECT_EQ(seen[tick].vx, e.vx) << tick;
+        EXPECT_EQ(seen[tick].vy, e.vy) << tick;
+        const Pixels& screen = frames[tick];
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                int cx = e.x + x, cy = e.y + y;
+                if (cx >= canvas.width || cy >= canvas.height) continue;  // past the canvas
+                wrong += screen.At(x, y) != canvas.At(cx, cy);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "frame " << tick;
+    }
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+}
+
+TEST_F(FieldRun, TheFieldIsTheSpritesCompositedThroughTheirMask) {
+    Begin(u"KOPARU3 /s", 400, 300);
+    WriteProfileFile(std::string("[") + kSection + "]\r\nこぱるの数=200\r\n");
+    Pixels canvas, sprite, mask;
+    headless::OnIdle([&] {
+        if (headless::TimerMessages() == 1 && canvas.data.empty()) {
+            canvas = ReadBitmap(fieldState.canvas);
+            sprite = ReadBitmap(fieldState.sprite);
+            mask = ReadBitmap(fieldState.mask);
+            headless::PressKey(VK_SPACE);
+        }
+    });
+    EXPECT_EQ(RunShell(), 0);
+    ASSERT_EQ(saverSettings.spriteCount, 200);
+    ASSERT_EQ(sprite.width, 82);
+    ASSERT_EQ(sprite.height, 103);
+
+    bool clippedLeft = false;
+    for (int k = 0; k < 200; ++k) {
+        EXPECT_GE(fieldState.spriteX[k], -20);
+        EXPECT_LE(fieldState.spriteX[k], 819);
+        EXPECT_GE(fieldState.spriteY[k], -20);
+        EXPECT_LE(fieldState.spriteY[k], 819);
+        clippedLeft |= fieldState.spriteX[k] < 0;
+    }
+    EXPECT_TRUE(clippedLeft) << "no sprite reaches past the left edge: the fixture shows no clipping";
+
+    Pixels expected = ReferenceField(sprite, mask, 800, 600, 200);
+    ASSERT_EQ(canvas.data.size(), expected.data.size());
+    int wrong = 0;
+    for (size_t i = 0; i < expected.data.size(); ++i) wrong += canvas.data[i] != expected.data[i];
+    EXPECT_EQ(wrong, 0);
+
+    // Black sprite pixels inside the mask are opaque: some ground under a later sprite went black.
+    std::set<uint32_t> colours(canvas.data.begin(), canvas.data.end());
+    EXPECT_GT(colours.size(), 5u);
+}
+
+TEST_F(FieldRun, OneSpriteIsDrawnThoughAllTwoHundredAreScattered) {
+    Begin(u"KOPARU3 /s", 400, 300);
+    WriteProfileFile(std::string("[") + kSection + "]\nこぱるの数=0\n");
+    Pixels canvas, sprite, mask;
+    headless::OnIdle([&] {
+        if (headless::TimerMessages() == 1 && canvas.data.empty()) {
+            canvas = ReadBitmap(fieldState.canvas);
+            sprite = ReadBitmap(fieldState.sprite);
+            mask = ReadBitmap(fieldState.mask);
+            headless::PressKey(VK_SPACE);
+        }
+    });
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_EQ(saverSettings.spriteCount, 1);
+    EXPECT_NE(fieldState.spriteX[199] | fieldState.spriteY[199], 0);
+    Pixels expected = ReferenceField(sprite, mask, 800, 600, 1);
+    EXPECT_EQ(canvas.data, expected.data);
+}
+
+struct DialogEntry {
+    int id;
+    const wchar_t* text;
+};
+
+TEST_F(FieldRun, TheDialogShowsTheDefaultsAndWritesEverySettingOnOk) {
+    Begin(u"KOPARU3 /c");
+    std::vector<UINT> shown;
+    headless::At(100, [&] {
+        HWND dialog = GetActiveWindow();
+        for (int id = 101; id <= 106; ++id) shown.push_back(GetDlgItemInt(dialog, id, nullptr, TRUE));
+        const DialogEntry entries[] = {{101, L"65536"}, {102, L""},    {103, L"-7"},
+                                       {104, L"abc"},   {105, L"-12"}, {106, L"4294967295"}};
+        for (const DialogEntry& e : entries) SetDlgItemTextW(dialog, e.id, e.text);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(shown, (std::vector<UINT>{0, 50, 0, 0, 12, 9}));
+    EXPECT_EQ(ProfileValue(kSection, "コパルーの速度"), "0");
+    EXPECT_EQ(ProfileValue(kSection, "こぱるの数"), "1");
+    EXPECT_EQ(ProfileValue(kSection, "x座標"), "4294967289");
+    EXPECT_EQ(ProfileValue(kSection, "y座標"), "0");
+    EXPECT_EQ(ProfileValue(kSection, "x速度"), "4294967284");
+    EXPECT_EQ(ProfileValue(kSection, "PWProtected"), "0");
+    // The keys in the order the dialog writes them.
+    std::string file = ReadProfileFile();
+    const char* order[] = {"コパルーの速度=", "こぱるの数=", "x座標=", "y座標=", "x速度=", "y速度=", "PWProtected="};
+    size_t at = 0;
+    for (const char* key : order) {
+        size_t found = file.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key;
+        at = found;
+    }
+}
+
+TEST_F(FieldRun, ACountAboveTwoHundredIsWrittenAsTwoHundredAndReadBack) {
+    Begin(u"KOPARU3 /c");
+    WriteProfileFile(std::string("[") + kSection + "]\nPWProtected=1\nx速度=4294967291\n");
+    UINT velocityShown = 0;
+    headless::At(100, [&] {
+        HWND dialog = GetActiveWindow();
+        velocityShown = GetDlgItemInt(dialog, 105, nullptr, TRUE);
+        SetDlgItemTextW(dialog, 102, L"500");
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(static_cast<int>(velocityShown), -5);
+    EXPECT_EQ(ProfileValue(kSection, "こぱるの数"), "200");
+    EXPECT_EQ(ProfileValue(kSection, "PWProtected"), "0");
+    EXPECT_EQ(ProfileValue(kSection, "x速度"), "4294967291");
+}
+
+TEST_F(FieldRun, CancelEscapeAndTheCloseBoxWriteNothing) {
+    for (int way = 0; way < 3; ++way) {
+        Begin(u"KOPARU3 /c");
+        const std::string before = std::string("[Other]\r\nkey=1\r\n[") + kSection + "]\r\nx座標=5\r\n";
+        WriteProfileFile(before);
+        headless::At(100, [way] {
+            HWND dialog = GetActiveWindow();
+            SetDlgItemTextW(dialog, 103, L"77");
+            if (way == 0) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            if (way == 1) headless::PressKey(VK_ESCAPE);
+            if (way == 2) headless::CloseBox(dialog);
+        });
+        EXPECT_EQ(RunShell(), 1);
+        EXPECT_EQ(ReadProfileFile(), before) << way;
+    }
+}
+
+TEST_F(FieldRun, F1AndCommand110ShowTheAboutBoxOverTheOpenDialog) {
+    for (int way = 0; way < 2; ++way) {
+        Begin(u"KOPARU3 /c");
+        HWND dialog = nullptr, about = nullptr;
+        bool dialogDisabled = false;
+        WCHAR caption[64] = {};
+        headless::At(100, [&, way] {
+            dialog = GetActiveWindow();
+            SetDlgItemTextW(dialog, 101, L"321");
+            if (way == 0) headless::PressKey(VK_F1);
+            else PostMessageW(dialog, WM_COMMAND, 110, 0);
+        });
+        headless::At(200, [&] {
+            about = GetActiveWindow();
+            GetWindowTextW(about, caption, 64);
+            dialogDisabled = !IsWindowEnabled(dialog);
+            headless::PressKey(VK_F1);  // no second box
+        });
+        headless::At(300, [&] {
+            EXPECT_EQ(GetActiveWindow(), about);
+            headless::PressKey(VK_RETURN);
+        });
+        headless::At(400, [&] {
+            EXPECT_EQ(GetActiveWindow(), dialog);
+            EXPECT_EQ(GetDlgItemInt(dialog, 101, nullptr, FALSE), 321u);
+            headless::PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(RunShell(), 1);
+        EXPECT_NE(about, dialog);
+        EXPECT_NE(about, nullptr);
+        EXPECT_TRUE(dialogDisabled);
+        std::u16string title(reinterpret_cast<const char16_t*>(caption));
+        EXPECT_EQ(title, u"コパルーについて");
+        EXPECT_EQ(ReadProfileFile(), "");
+    }
+}
+
+}  // namespace

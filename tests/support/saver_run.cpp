@@ -1,0 +1,100 @@
+#include "tests/support/saver_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/headless.h"
+#include "shell/shell.h"
+
+namespace {
+
+std::string profileFolder;
+
+std::string ProfilePath() { return profileFolder + "/koparu/control.ini"; }
+
+}  // namespace
+
+void BeginSaverRun(const char16_t* commandLine, int width, int height) {
+    if (profileFolder.empty()) {
+        char pattern[] = "/tmp/koparu-test-XXXXXX";
+        profileFolder = mkdtemp(pattern);
+    }
+    setenv("XDG_CONFIG_HOME", profileFolder.c_str(), 1);
+    shellState = ShellState{};
+    headless::Options options;
+    options.commandLine = commandLine;
+    options.width = width;
+    options.height = height;
+    options.timeLimitMs = 3600000;
+    headless::Start(options);
+}
+
+int RunShell() {
+    int code = ShellMain();
+    EXPECT_FALSE(headless::TimedOut()) << "the run did not end by itself";
+    return code;
+}
+
+std::string ReadProfileFile() {
+    std::ifstream in(ProfilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteProfileFile(const std::string& bytes) {
+    std::string folder = profileFolder + "/koparu";
+    mkdir(folder.c_str(), 0755);
+    std::ofstream out(ProfilePath(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ProfileValue(const std::string& section, const std::string& key) {
+    std::istringstream in(ReadProfileFile());
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inSection = line == "[" + section + "]";
+            continue;
+        }
+        if (inSection && line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+    }
+    return "<missing>";
+}
+
+Pixels ReadBitmap(HBITMAP bitmap) {
+    Pixels p;
+    BITMAP record{};
+    if (GetObjectA(bitmap, sizeof record, &record) == 0) return p;
+    p.width = record.bmWidth;
+    p.height = record.bmHeight;
+    p.data.resize(static_cast<size_t>(p.width) * p.height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = p.width;
+    info.bmiHeader.biHeight = -p.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, p.height, p.data.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    for (uint32_t& v : p.data) v &= 0xFFFFFF;
+    return p;
+}
+
+Pixels ReadScreen() {
+    Pixels p;
+    p.width = headless::ScreenWidth();
+    p.height = headless::ScreenHeight();
+    p.data = headless::Screen();
+    for (uint32_t& v : p.data) v &= 0xFFFFFF;
+    return p;
+}
