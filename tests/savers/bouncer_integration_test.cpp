@@ -59,8 +59,8 @@ TEST_F(BouncerRun, TheSpriteFollowsTheWorkedExampleAndLeavesNoTrail) {
     EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
 }
 
-TEST_F(BouncerRun, AMissingTimerLeavesTheScreenBlackUntilInput) {
-    // A speed that is read back from the profile as a huge period never ticks in the run.
+TEST_F(BouncerRun, NothingIsDrawnBeforeTheFirstTick) {
+    // A period of 65.5 seconds: the first minute shows only the erased black window.
     Begin(u"KOPARUII /s");
     WriteProfileFile(std::string("[") + kSection + "]\nコパルーの速度=65535\n");
     headless::At(60000, [] {
