@@ -1,0 +1,222 @@
+// Reading, parsing and atomically replacing private-profile files.
+#include "platform/kernel/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/windows_directory.h"
+
+namespace platform::kernel::profile {
+namespace {
+
+WriteFault g_fault = WriteFault::None;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Blanks are below 0x40, so they are never a trail byte: trimming raw CP932 bytes is safe.
+std::string_view TrimBytes(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Offset of the first single-byte character `c` in CP932 text, stepping over double-byte
+// characters so that a trail byte equal to `c` is not taken for it; npos when absent.
+size_t FindCharacter(std::string_view s, char c) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if (text::IsLeadByte(b)) {
+            unsigned char t = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+            if (t >= 0x40 && t <= 0xFC && t != 0x7F) ++i;
+            continue;
+        }
+        if (s[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
+void Classify(Line& line) {
+    std::string_view text = TrimBytes(line.bytes);
+    line.kind = LineKind::Other;
+    if (text.empty() || text.front() == ';') return;
+    if (text.front() == '[') {
+        size_t close = FindCharacter(text.substr(1), ']');
+        if (close == std::string_view::npos) return;
+        line.kind = LineKind::Section;
+        line.name = NameFromAnsi(text.substr(1, close));
+        return;
+    }
+    size_t equals = FindCharacter(text, '=');
+    if (equals == std::string_view::npos) return;
+    std::u16string key = NameFromAnsi(text.substr(0, equals));
+    if (key.empty()) return;
+    line.kind = LineKind::Entry;
+    line.name = std::move(key);
+    line.value = std::string(TrimBytes(text.substr(equals + 1)));
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::u16string NameFromAnsi(std::string_view ansi) { return text::FromAnsi(TrimBytes(ansi)); }
+
+Document Parse(std::string_view bytes) {
+    Document doc;
+    bool newlineKnown = false;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        Line line;
+        if (lf == std::string_view::npos) {
+            line.bytes = std::string(bytes.substr(start));
+            start = bytes.size();
+        } else {
+            size_t end = lf;
+            if (end > start && bytes[end - 1] == '\r') --end;
+            line.bytes = std::string(bytes.substr(start, end - start));
+            line.ending = std::string(bytes.substr(end, lf + 1 - end));
+            start = lf + 1;
+            if (!newlineKnown) {
+                doc.newline = line.ending;
+                newlineKnown = true;
+            }
+        }
+        Classify(line);
+        doc.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::string Serialize(const Document& document) {
+    std::string out;
+    for (const Line& line : document.lines) {
+        out += line.bytes;
+        out += line.ending;
+    }
+    return out;
+}
+
+size_t FindSection(const Document& document, std::u16string_view name) {
+    for (size_t i = 0; i < document.lines.size(); ++i) {
+        const Line& line = document.lines[i];
+        if (line.kind == LineKind::Section && text::EqualsIgnoreCase(line.name, name)) return i;
+    }
+    return kNone;
+}
+
+size_t SectionEnd(const Document& document, size_t header) {
+    size_t i = header + 1;
+    while (i < document.lines.size() && document.lines[i].kind != LineKind::Section) ++i;
+    return i;
+}
+
+size_t FindEntry(const Document& document, size_t header, std::u16string_view key) {
+    size_t end = SectionEnd(document, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        const Line& line = document.lines[i];
+        if (line.kind == LineKind::Entry && text::EqualsIgnoreCase(line.name, key)) return i;
+    }
+    return kNone;
+}
+
+std::string HostPath(const char* fileName) {
+    std::string name = text::ToUtf8(text::FromAnsi(fileName ? fileName : "win.ini"));
+    if (name.empty()) return {};
+    if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos) {
+        std::string folder = WindowsDirectory();
+        if (folder.empty()) return {};
+        return folder + "/" + name;
+    }
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    return name;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+WriterLock::WriterLock(const std::string& path) {
+    // A lock file of its own, because the profile file itself is replaced by every write.
+    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+WriterLock::~WriterLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    // A file that cannot be written keeps its contents, as writing it in place would fail.
+    struct stat old{};
+    bool exists = stat(path.c_str(), &old) == 0;
+    if (exists) {
+        int probe = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return false;
+        close(probe);
+    }
+    std::string temporary = path + ".XXXXXX";
+    int fd = g_fault == WriteFault::CreateTemporary ? -1 : mkstemp(temporary.data());
+    if (fd < 0) return false;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+    bool ok = g_fault != WriteFault::WriteData && WriteAll(fd, bytes);
+    ok = ok && g_fault != WriteFault::Flush && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && g_fault != WriteFault::Rename && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+void SetWriteFaultForTests(WriteFault fault) { g_fault = fault; }
+
+}  // namespace platform::kernel::profile

@@ -1,0 +1,66 @@
+// The private-profile (INI) file as the profile functions see it: lines kept byte for byte,
+// sections and keys found on decoded text, and the locked, atomic replacement of the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::kernel::profile {
+
+enum class LineKind { Other, Section, Entry };
+
+struct Line {
+    std::string bytes;    // the line as it is in the file, without its ending
+    std::string ending;   // "\r\n", "\n" or "" (the last line of a file without a final ending)
+    LineKind kind = LineKind::Other;
+    std::u16string name;  // section or key name, decoded and trimmed
+    std::string value;    // an entry's value: the bytes after '=', trimmed
+};
+
+struct Document {
+    std::vector<Line> lines;
+    std::string newline = "\r\n";  // the ending new lines get: the file's own, CRLF for a new file
+};
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+Document Parse(std::string_view bytes);
+std::string Serialize(const Document& document);
+// Decodes a CP932 name and trims the blanks around it, as names are compared.
+std::u16string NameFromAnsi(std::string_view ansi);
+// The header line of the first section of that name, or kNone.
+size_t FindSection(const Document& document, std::u16string_view name);
+// The line after the section's last line: the next header or the end of the file.
+size_t SectionEnd(const Document& document, size_t header);
+// The first entry of that name in the section, or kNone.
+size_t FindEntry(const Document& document, size_t header, std::u16string_view key);
+
+// The host path of a profile file name: a bare name is in the Windows directory.
+std::string HostPath(const char* fileName);
+// False when the file cannot be read (missing included).
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Holds the advisory lock that serialises writers of one profile file across processes.
+class WriterLock {
+public:
+    explicit WriterLock(const std::string& path);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes the new contents beside the file, flushes them and renames them over it. On any failure
+// the old file is untouched and no temporary file is left.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Tests only: make the next replacements fail at one step, as a full disk or a read-only folder
+// would (tests run as root, where permissions alone cannot make a write fail).
+enum class WriteFault { None, CreateTemporary, WriteData, Flush, Rename };
+void SetWriteFaultForTests(WriteFault fault);
+
+}  // namespace platform::kernel::profile

@@ -1,0 +1,120 @@
+// GetPrivateProfileStringA and GetPrivateProfileIntA.
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/profile_file.h"
+#include "platform/win32.h"
+
+namespace profile = platform::kernel::profile;
+
+namespace {
+
+// Copies a list of zero-terminated names ending in an extra zero, cut as the platform cuts it.
+DWORD CopyList(const std::string& list, LPSTR out, DWORD size) {
+    if (size == 0) return 0;
+    if (size == 1) {
+        out[0] = 0;
+        return 0;
+    }
+    if (list.size() + 1 <= size) {
+        std::memcpy(out, list.data(), list.size());
+        out[list.size()] = 0;
+        return static_cast<DWORD>(list.size());
+    }
+    std::memcpy(out, list.data(), size - 2);
+    out[size - 2] = 0;
+    out[size - 1] = 0;
+    return size - 2;
+}
+
+DWORD CopyText(std::string_view text, LPSTR out, DWORD size) {
+    if (size == 0) return 0;
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+    return static_cast<DWORD>(n);
+}
+
+// A value in matching quotation marks is given without them.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The value of an entry, or false when the file, the section or the key is missing.
+bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string& value) {
+    std::string bytes;
+    if (!profile::ReadWholeFile(profile::HostPath(fileName), bytes)) return false;
+    profile::Document doc = profile::Parse(bytes);
+    size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
+    if (header == profile::kNone) return false;
+    size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
+    if (entry == profile::kNone) return false;
+    value = doc.lines[entry].value;
+    return true;
+}
+
+}  // namespace
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
+                                      DWORD size, LPCSTR fileName) {
+    if (!returned || size == 0) return 0;
+    if (!section || !key) {
+        // The names of all sections, or of all keys of one section.
+        std::string list;
+        std::string bytes;
+        if (profile::ReadWholeFile(profile::HostPath(fileName), bytes)) {
+            profile::Document doc = profile::Parse(bytes);
+            size_t header = section ? profile::FindSection(doc, profile::NameFromAnsi(section)) : profile::kNone;
+            if (!section) {
+                for (const profile::Line& line : doc.lines) {
+                    if (line.kind != profile::LineKind::Section) continue;
+                    size_t open = line.bytes.find('[');
+                    size_t close = line.bytes.rfind(']');
+                    std::string_view name(line.bytes);
+                    name = name.substr(open + 1, close - open - 1);
+                    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+                    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+                    list.append(name);
+                    list.push_back('\0');
+                }
+            } else if (header != profile::kNone) {
+                size_t end = profile::SectionEnd(doc, header);
+                for (size_t i = header + 1; i < end; ++i) {
+                    const profile::Line& line = doc.lines[i];
+                    if (line.kind != profile::LineKind::Entry) continue;
+                    std::string_view raw(line.bytes);
+                    raw = raw.substr(0, raw.find('='));
+                    while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
+                    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
+                    list.append(raw);
+                    list.push_back('\0');
+                }
+            }
+        }
+        return CopyList(list, returned, size);
+    }
+    std::string value;
+    if (LookUp(section, key, fileName, value)) return CopyText(Unquoted(value), returned, size);
+    // The default loses its trailing blanks.
+    std::string_view fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
+    return CopyText(fallback, returned, size);
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    std::string value;
+    if (!section || !key || !LookUp(section, key, fileName, value)) return static_cast<UINT>(defaultValue);
+    std::string_view text = Unquoted(value);
+    if (text.empty()) return static_cast<UINT>(defaultValue);
+    // Decimal digits after an optional sign, wrapping at 32 bits; parsing stops at the first
+    // character that is not a digit.
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t result = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) result = result * 10 + static_cast<uint32_t>(text[i] - '0');
+    return negative ? 0u - result : result;
+}

@@ -1,0 +1,86 @@
+// WritePrivateProfileStringA: a read-modify-write of the whole file under the writers' lock.
+// Only the lines the call changes are touched; every other byte of the file stays as it was.
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/kernel/profile_file.h"
+#include "platform/win32.h"
+
+namespace profile = platform::kernel::profile;
+
+namespace {
+
+profile::Line NewLine(std::string bytes, const profile::Document& doc) {
+    profile::Line line;
+    line.bytes = std::move(bytes);
+    line.ending = doc.newline;
+    return line;
+}
+
+// The last line of the file gets an ending before anything is put after it.
+void EndLastLine(profile::Document& doc, size_t before) {
+    if (before > 0 && doc.lines[before - 1].ending.empty()) doc.lines[before - 1].ending = doc.newline;
+}
+
+bool IsBlankLine(const profile::Line& line) {
+    return line.bytes.find_first_not_of(" \t\r\v\f") == std::string::npos;
+}
+
+// Applies the change; false when it needs nothing written.
+bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
+    size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
+    if (!key) {
+        if (header == profile::kNone) return false;
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                        doc.lines.begin() + static_cast<std::ptrdiff_t>(profile::SectionEnd(doc, header)));
+        return true;
+    }
+    std::string keyText(key);
+    size_t first = keyText.find_first_not_of(" \t");
+    size_t last = keyText.find_last_not_of(" \t");
+    keyText = first == std::string::npos ? std::string() : keyText.substr(first, last - first + 1);
+    if (header == profile::kNone) {
+        if (!value) return false;
+        EndLastLine(doc, doc.lines.size());
+        doc.lines.push_back(NewLine("[" + std::string(section) + "]", doc));
+        doc.lines.push_back(NewLine(keyText + "=" + value, doc));
+        return true;
+    }
+    size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
+    if (entry != profile::kNone) {
+        if (!value) {
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(entry));
+            return true;
+        }
+        // The key keeps the spelling it has in the file.
+        profile::Line& line = doc.lines[entry];
+        std::string existingKey = line.bytes.substr(0, line.bytes.find('='));
+        size_t a = existingKey.find_first_not_of(" \t");
+        size_t b = existingKey.find_last_not_of(" \t");
+        line.bytes = existingKey.substr(a, b - a + 1) + "=" + value;
+        return true;
+    }
+    if (!value) return false;
+    // After the section's last line that is not blank, so blank separators stay below it.
+    size_t at = profile::SectionEnd(doc, header);
+    while (at > header + 1 && IsBlankLine(doc.lines[at - 1])) --at;
+    EndLastLine(doc, at);
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), NewLine(keyText + "=" + value, doc));
+    return true;
+}
+
+}  // namespace
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section) return !key && !value;  // all three null only flushes, and nothing is cached
+    std::string path = profile::HostPath(fileName);
+    if (path.empty()) return FALSE;
+    profile::WriterLock lock(path);
+    std::string bytes;
+    // A file that exists but cannot be read must not be replaced by what little this call knows.
+    if (!profile::ReadWholeFile(path, bytes) && access(path.c_str(), F_OK) == 0) return FALSE;
+    profile::Document doc = profile::Parse(bytes);
+    if (!Apply(doc, section, key, value)) return TRUE;
+    return profile::ReplaceFile(path, profile::Serialize(doc)) ? TRUE : FALSE;
+}
