@@ -1,0 +1,110 @@
+// Ternary raster operations, a row at a time: the common codes as tight loops, any other code by
+// its truth table.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/raster.h"
+
+namespace platform::gdi {
+namespace {
+
+// Any code: each set bit i of the truth table contributes the pixels' bits where pattern, source
+// and destination take the values of bit 2, 1 and 0 of i.
+uint32_t EvaluateRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+    uint32_t result = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(code & (1 << i))) continue;
+        result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return result & kPixelMask;
+}
+
+}  // namespace
+
+void ApplyRopRow(uint8_t code, uint32_t* dst, const uint32_t* src, uint32_t pattern, int count) {
+    switch (code) {
+        case 0xCC:  // SRCCOPY
+            std::memmove(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+            return;
+        case 0x88:  // SRCAND
+            for (int i = 0; i < count; ++i) dst[i] &= src[i];
+            return;
+        case 0xEE:  // SRCPAINT
+            for (int i = 0; i < count; ++i) dst[i] |= src[i];
+            return;
+        case 0x66:  // SRCINVERT
+            for (int i = 0; i < count; ++i) dst[i] ^= src[i];
+            return;
+        case 0x33:  // NOTSRCCOPY
+            for (int i = 0; i < count; ++i) dst[i] = ~src[i] & kPixelMask;
+            return;
+        case 0x00:  // BLACKNESS
+            std::fill_n(dst, count, 0u);
+            return;
+        case 0xFF:  // WHITENESS
+            std::fill_n(dst, count, kWhitePixel);
+            return;
+        case 0xF0:  // PATCOPY
+            std::fill_n(dst, count, pattern);
+            return;
+        case 0x55:  // DSTINVERT
+            for (int i = 0; i < count; ++i) dst[i] = ~dst[i] & kPixelMask;
+            return;
+        case 0x5A:  // PATINVERT
+            for (int i = 0; i < count; ++i) dst[i] ^= pattern;
+            return;
+        default:
+            for (int i = 0; i < count; ++i) dst[i] = EvaluateRop(code, pattern, src ? src[i] : 0, dst[i]);
+            return;
+    }
+}
+
+BlitArea ClipBlit(const PaintTarget& dst, int64_t x, int64_t y, int64_t width, int64_t height,
+                  const PaintTarget* src, int64_t srcX, int64_t srcY) {
+    BlitArea area;
+    if (!dst.surface || width <= 0 || height <= 0) return area;
+    int64_t left = x + dst.origin.x, top = y + dst.origin.y;
+    int64_t right = left + width, bottom = top + height;
+    // Source offset from destination, in surface coordinates of each.
+    int64_t dx = 0, dy = 0;
+    if (src) {
+        dx = srcX + src->origin.x - left;
+        dy = srcY + src->origin.y - top;
+    }
+    left = std::max<int64_t>(left, dst.clip.left);
+    top = std::max<int64_t>(top, dst.clip.top);
+    right = std::min<int64_t>(right, dst.clip.right);
+    bottom = std::min<int64_t>(bottom, dst.clip.bottom);
+    if (src) {
+        if (!src->surface) return area;
+        left = std::max<int64_t>(left, src->clip.left - dx);
+        top = std::max<int64_t>(top, src->clip.top - dy);
+        right = std::min<int64_t>(right, src->clip.right - dx);
+        bottom = std::min<int64_t>(bottom, src->clip.bottom - dy);
+    }
+    if (right <= left || bottom <= top) return area;
+    area.x = static_cast<int>(left);
+    area.y = static_cast<int>(top);
+    area.width = static_cast<int>(right - left);
+    area.height = static_cast<int>(bottom - top);
+    area.srcX = static_cast<int>(left + dx);
+    area.srcY = static_cast<int>(top + dy);
+    return area;
+}
+
+bool PatternPixel(const PaintTarget& target, uint32_t& out) {
+    COLORREF color = 0;
+    if (!BrushColor(target.dc->brush, color)) return false;
+    out = PixelForTarget(color, target.monochrome);
+    return true;
+}
+
+void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, uint32_t pattern) {
+    if (area.Empty()) return;
+    for (int row = 0; row < area.height; ++row) {
+        ApplyRopRow(code, target.surface->Row(area.y + row) + area.x, nullptr, pattern, area.width);
+    }
+    target.surface->MarkDirty(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+}
+
+}  // namespace platform::gdi
