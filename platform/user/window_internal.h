@@ -21,6 +21,7 @@ struct WindowClass {
     HBRUSH background = nullptr;
     int windowExtra = 0;
     bool system = false;  // STATIC, EDIT, BUTTON, the dialog class
+    ATOM atom = 0;        // what RegisterClassW returned; usable as the class name
 };
 
 struct Window {

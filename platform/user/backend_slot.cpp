@@ -1,0 +1,16 @@
+// The display back end in use: none until start-up or a test installs one.
+#include "platform/backend.h"
+
+namespace platform {
+namespace {
+std::unique_ptr<Backend>& Slot() {
+    static std::unique_ptr<Backend> backend;
+    return backend;
+}
+}  // namespace
+
+Backend* CurrentBackend() { return Slot().get(); }
+
+void SetBackend(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+
+}  // namespace platform
