@@ -1,0 +1,164 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <errno.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "platform/sdl/pointer_tracker.h"
+#include "platform/sdl/sdl_host_windows.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/user/window_internal.h"
+
+namespace platform::sdl {
+
+namespace {
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        if (videoAsked_ && videoReady_) {
+            windows_.DestroyAll();
+            SDL_Quit();
+        }
+    }
+
+    SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
+
+    uint64_t Now() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    }
+
+    bool WaitInput(uint64_t deadline, InputEvent& out) override {
+        if (!Video() || windows_.Empty()) {
+            // With no window nothing can send input: only the deadline ends the wait.
+            SleepUntil(deadline);
+            return false;
+        }
+        SDL_Event event;
+        for (;;) {
+            const uint64_t now = Now();
+            int got = 0;
+            if (deadline == UINT64_MAX) {
+                got = SDL_WaitEvent(&event);
+                if (got == 0) return false;  // the host's queue failed
+            } else if (deadline <= now) {
+                got = SDL_PollEvent(&event);
+                if (got == 0) return false;
+            } else {
+                const int timeout = static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX));
+                got = SDL_WaitEventTimeout(&event, timeout);
+            }
+            if (got != 0 && TranslateEvent(event, windows_, pointer_, out)) return true;
+        }
+    }
+
+    POINT CursorPosition() override {
+        if (!Video()) return pointer_.Last();
+        // Motion events not yet taken tell where the pointer has gone since the last one was.
+        SDL_PumpEvents();
+        const std::vector<SDL_Event> queued = QueuedMotions();
+        for (size_t i = queued.size(); i > pointer_.StaleQueued(); --i) {
+            const SDL_MouseMotionEvent& motion = queued[i - 1].motion;
+            POINT screen{};
+            if (windows_.ToScreen(motion.windowID, motion.x, motion.y, screen)) return screen;
+        }
+        return pointer_.Last();
+    }
+
+    void MoveCursor(POINT screenPoint) override {
+        if (!Video()) {
+            pointer_.Reset(screenPoint);
+            return;
+        }
+        SDL_PumpEvents();
+        const size_t stale = QueuedMotions().size();
+        SDL_WarpMouseGlobal(screenPoint.x, screenPoint.y);
+        pointer_.Warped(screenPoint, stale);
+    }
+
+    void ShowCursor(bool visible) override {
+        // Every SetCursor lands here; the host hears only of changes.
+        if (visible == cursorVisible_) return;
+        cursorVisible_ = visible;
+        if (Video()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    bool WindowCreated(HWND window) override {
+        const user::Window* record = user::FindWindowRecord(window);
+        if (record == nullptr) return false;
+        if ((record->style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
+        return Video() && windows_.Create(window, DisplaySize());
+    }
+
+    void WindowDestroyed(HWND window) override {
+        if (videoReady_) windows_.Destroy(window);
+    }
+
+    void WindowChanged(HWND window) override {
+        if (videoReady_) windows_.Update(window, DisplaySize());
+    }
+
+    void Present(HWND window) override {
+        if (videoReady_) windows_.PresentDirty(window);
+    }
+
+private:
+    // SDL starts with the first call that needs the display.
+    bool Video() {
+        if (!videoAsked_) {
+            videoAsked_ = true;
+            videoReady_ = StartVideo();
+            if (videoReady_) {
+                // The first global query is a real one; later ones repeat it.
+                int x = 0;
+                int y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                pointer_.Reset(POINT{x, y});
+                SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+            }
+        }
+        return videoReady_;
+    }
+
+    static std::vector<SDL_Event> QueuedMotions() {
+        const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+        std::vector<SDL_Event> events(static_cast<size_t>(std::max(count, 0)));
+        if (!events.empty()) {
+            const int got =
+                SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+            events.resize(static_cast<size_t>(std::max(got, 0)));
+        }
+        return events;
+    }
+
+    static void SleepUntil(uint64_t deadline) {
+        if (deadline == UINT64_MAX) {
+            for (;;) pause();
+        }
+        // The same clock as Now(); an interrupted sleep is taken up again.
+        const timespec until{static_cast<time_t>(deadline / 1000u), static_cast<long>(deadline % 1000u) * 1000000L};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+
+    bool videoAsked_ = false;
+    bool videoReady_ = false;
+    bool cursorVisible_ = true;
+    HostWindows windows_;
+    PointerTracker pointer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform::sdl

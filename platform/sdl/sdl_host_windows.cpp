@@ -1,0 +1,189 @@
+#include "platform/sdl/sdl_host_windows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ranges>
+
+#include "platform/kernel/codepage.h"
+#include "platform/user/window_internal.h"
+
+namespace platform::sdl {
+
+namespace {
+
+Placement PlacementOf(const user::Window& record, SIZE screen) {
+    return PlaceWindow(record.style, record.exStyle, record.rect, user::NonClientInsets(record.style, record.exStyle),
+                       screen);
+}
+
+// Copies `part` of an XRGB surface to the host window and puts just that part on screen.
+void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr) return;
+    part.left = std::max<LONG>(part.left, 0);
+    part.top = std::max<LONG>(part.top, 0);
+    part.right = std::min<LONG>(part.right, std::min(surface.width, target->w));
+    part.bottom = std::min<LONG>(part.bottom, std::min(surface.height, target->h));
+    const int width = part.right - part.left;
+    const int height = part.bottom - part.top;
+    if (width <= 0 || height <= 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const uint32_t* source =
+        surface.pixels.data() + static_cast<size_t>(part.top) * static_cast<size_t>(surface.width) + part.left;
+    auto* destination = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(part.top) * target->pitch +
+                        static_cast<ptrdiff_t>(part.left) * target->format->BytesPerPixel;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, surface.width * 4, target->format->format,
+                      destination, target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    const SDL_Rect rect{part.left, part.top, width, height};
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+}
+
+}  // namespace
+
+bool HostWindows::Create(HWND window, SIZE screen) {
+    const user::Window* record = user::FindWindowRecord(window);
+    if (record == nullptr) return false;
+    const Placement placement = PlacementOf(*record, screen);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!placement.decorated) flags |= SDL_WINDOW_BORDERLESS;
+    if (placement.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const std::string title = text::ToUtf8(record->text);
+    SDL_Window* created =
+        SDL_CreateWindow(title.c_str(), placement.x, placement.y, placement.width, placement.height, flags);
+    if (created == nullptr) return false;
+    Host& host = hosts_[window];
+    host.window.reset(created);
+    host.placement = placement;
+    host.title = record->text;
+    host.shown = false;
+    host.enabled = true;
+    byHostId_[SDL_GetWindowID(created)] = window;
+    Apply(window, host, screen);
+    return true;
+}
+
+void HostWindows::Update(HWND window, SIZE screen) {
+    auto it = hosts_.find(window);
+    if (it != hosts_.end()) Apply(window, it->second, screen);
+}
+
+void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
+    const user::Window* record = user::FindWindowRecord(window);
+    if (record == nullptr) return;
+    SDL_Window* w = host.window.get();
+    const Placement placement = PlacementOf(*record, screen);
+    const Placement& old = host.placement;
+    if (placement.x != old.x || placement.y != old.y) SDL_SetWindowPosition(w, placement.x, placement.y);
+    if (placement.width != old.width || placement.height != old.height)
+        SDL_SetWindowSize(w, placement.width, placement.height);
+    if (placement.decorated != old.decorated) SDL_SetWindowBordered(w, placement.decorated ? SDL_TRUE : SDL_FALSE);
+    if (placement.alwaysOnTop != old.alwaysOnTop)
+        SDL_SetWindowAlwaysOnTop(w, placement.alwaysOnTop ? SDL_TRUE : SDL_FALSE);
+    host.placement = placement;
+    if (record->text != host.title) {
+        host.title = record->text;
+        SDL_SetWindowTitle(w, text::ToUtf8(host.title).c_str());
+    }
+
+    const bool visible = (record->style & WS_VISIBLE) != 0;
+    const bool enabled = (record->style & WS_DISABLED) == 0;
+    const bool wasShown = host.shown;
+    const bool wasEnabled = host.enabled;
+    host.shown = visible;
+    host.enabled = enabled;
+    if (visible && !wasShown) {
+        SDL_ShowWindow(w);
+        if (record->surface) Blit(w, *record->surface, RECT{0, 0, record->surface->width, record->surface->height});
+        // A window that is shown becomes the active one, as the platform activates it.
+        if (enabled) Focus(window);
+    } else if (!visible && wasShown) {
+        SDL_HideWindow(w);
+        if (focused_ == window) FocusNext(window);
+    } else if (visible && enabled && !wasEnabled) {
+        // The owner of a message box that has already gone takes the keyboard back.
+        if (programActive_ && (focused_ == nullptr || !CanTakeFocus(focused_))) Focus(window);
+    }
+}
+
+void HostWindows::Destroy(HWND window) {
+    auto it = hosts_.find(window);
+    if (it == hosts_.end()) return;
+    byHostId_.erase(SDL_GetWindowID(it->second.window.get()));
+    hosts_.erase(it);
+    if (focused_ == window) {
+        focused_ = nullptr;
+        FocusNext(window);
+    }
+}
+
+void HostWindows::DestroyAll() {
+    byHostId_.clear();
+    hosts_.clear();
+    focused_ = nullptr;
+}
+
+void HostWindows::PresentDirty(HWND window) {
+    auto it = hosts_.find(window);
+    const user::Window* record = user::FindWindowRecord(window);
+    if (it == hosts_.end() || record == nullptr || !record->surface) return;
+    const RECT dirty = record->surface->TakeDirty();
+    if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) return;
+    Blit(it->second.window.get(), *record->surface, dirty);
+}
+
+void HostWindows::PresentAll(Uint32 hostId) {
+    const HWND window = WindowOf(hostId);
+    auto it = hosts_.find(window);
+    const user::Window* record = user::FindWindowRecord(window);
+    if (it == hosts_.end() || record == nullptr || !record->surface) return;
+    Blit(it->second.window.get(), *record->surface, RECT{0, 0, record->surface->width, record->surface->height});
+}
+
+HWND HostWindows::WindowOf(Uint32 hostId) const {
+    auto it = byHostId_.find(hostId);
+    return it == byHostId_.end() ? nullptr : it->second;
+}
+
+bool HostWindows::ToScreen(Uint32 hostId, int x, int y, POINT& out) const {
+    auto it = hosts_.find(WindowOf(hostId));
+    if (it == hosts_.end()) return false;
+    out = POINT{it->second.placement.x + x, it->second.placement.y + y};
+    return true;
+}
+
+void HostWindows::FocusArrived(Uint32 hostId) {
+    programActive_ = true;
+    if (const HWND window = WindowOf(hostId)) focused_ = window;
+}
+
+void HostWindows::FocusLeftProgram() {
+    programActive_ = false;
+    focused_ = nullptr;
+}
+
+void HostWindows::Focus(HWND window) {
+    auto it = hosts_.find(window);
+    if (it == hosts_.end()) return;
+    SDL_RaiseWindow(it->second.window.get());
+    SDL_SetWindowInputFocus(it->second.window.get());
+    focused_ = window;
+}
+
+void HostWindows::FocusNext(HWND leaving) {
+    focused_ = nullptr;
+    if (!programActive_) return;
+    for (HWND candidate : std::views::reverse(user::TopLevelWindows())) {
+        if (candidate != leaving && CanTakeFocus(candidate)) {
+            Focus(candidate);
+            return;
+        }
+    }
+}
+
+bool HostWindows::CanTakeFocus(HWND window) const {
+    auto it = hosts_.find(window);
+    return it != hosts_.end() && it->second.shown && it->second.enabled;
+}
+
+}  // namespace platform::sdl
