@@ -1,0 +1,25 @@
+// The decimal text of GetDlgItemInt and SetDlgItemInt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win32.h"
+
+namespace platform::user::dlg {
+
+struct DialogNumber {
+    UINT value = 0;
+    bool translated = false;
+};
+
+// Leading blanks are skipped, then an optional sign and at least one digit; whatever follows the
+// digits is ignored. A signed reading holds -2147483647 to 2147483647; an unsigned one takes a
+// magnitude up to 4294967294 and wraps a minus sign around 2^32. Anything else reads as 0, not
+// translated.
+DialogNumber ParseDialogNumber(std::u16string_view text, bool isSigned);
+
+// "%d" of the value as a signed integer, or "%u".
+std::u16string FormatDialogNumber(UINT value, bool isSigned);
+
+}  // namespace platform::user::dlg
