@@ -1,0 +1,73 @@
+// KOPARU3's whole save run on the headless back end for ten thousand ticks, with the resident
+// memory and the live GDI objects read at the first tick and at the last: frames must leave
+// nothing behind. Prints the figures; exits nonzero only when the run did not reach the last tick.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr unsigned kLastTick = 10000;
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+struct Reading {
+    unsigned tick = 0;
+    long residentKb = -1;
+    size_t gdiObjects = 0, deviceContexts = 0;
+};
+
+Reading Read(unsigned tick) {
+    return Reading{tick, ResidentKilobytes(), PlatformLiveGdiObjects(), PlatformLiveDeviceContexts()};
+}
+
+}  // namespace
+
+int main() {
+    const char* tmp = getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/koparu-bench-XXXXXX";
+    if (mkdtemp(folder.data()) != nullptr) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+
+    headless::Options options;
+    options.width = 1920;
+    options.height = 1080;
+    options.commandLine = u"KOPARU3 /s";
+    options.timeLimitMs = 24 * 3600 * 1000;
+    headless::Start(options);
+
+    Reading first, last;
+    headless::OnIdle([&] {
+        const unsigned ticks = headless::TimerMessages();
+        if (first.residentKb < 0 && ticks >= 1) first = Read(ticks);
+        if (last.residentKb < 0 && ticks >= kLastTick) {
+            last = Read(ticks);
+            headless::PressKey(VK_SPACE);
+        }
+    });
+    ShellMain();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    for (const Reading* r : {&first, &last}) {
+        std::printf("tick %u: VmRSS %ld kB, %zu GDI objects, %zu device contexts\n", r->tick, r->residentKb,
+                    r->gdiObjects, r->deviceContexts);
+    }
+    if (first.residentKb < 0 || last.residentKb < 0) return 1;
+    std::printf("growth: %ld kB\n", last.residentKb - first.residentKb);
+    return 0;
+}
