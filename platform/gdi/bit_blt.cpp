@@ -33,15 +33,17 @@ BOOL WINAPI BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, in
     uint32_t pattern = 0;
     if (RopUsesPattern(code) && !PatternPixel(dst, pattern)) return TRUE;  // the null brush paints nothing
 
+    // A negative extent counts back from the given corner, that corner's pixel included, in both
+    // rectangles alike: nothing is mirrored.
     int64_t left = x, top = y, w = width, h = height, sx = srcX, sy = srcY;
     if (w < 0) {
-        left += w;
-        sx += w;
+        left += w + 1;
+        sx += w + 1;
         w = -w;
     }
     if (h < 0) {
-        top += h;
-        sy += h;
+        top += h + 1;
+        sy += h + 1;
         h = -h;
     }
     const BlitArea area = ClipBlit(dst, left, top, w, h, usesSource ? &src : nullptr, sx, sy);
@@ -91,13 +93,14 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     if (RopUsesSource(code)) return FALSE;
     uint32_t pattern = 0;
     if (RopUsesPattern(code) && !PatternPixel(target, pattern)) return TRUE;
+    // A negative extent counts back from the given corner, that corner's pixel included.
     int64_t left = x, top = y, w = width, h = height;
     if (w < 0) {
-        left += w;
+        left += w + 1;
         w = -w;
     }
     if (h < 0) {
-        top += h;
+        top += h + 1;
         h = -h;
     }
     PatternFill(target, ClipBlit(target, left, top, w, h, nullptr, 0, 0), code, pattern);

@@ -1,4 +1,5 @@
 // Device-dependent bitmaps: 32-bit colour like the display, or monochrome.
+#include <climits>
 #include <cstring>
 
 #include "platform/gdi/gdi_objects.h"
@@ -37,7 +38,9 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
     DeviceContext* context = FindDC(dc);
     if (!context) return nullptr;
     if (width == 0 || height == 0) return DefaultBitmap();
-    if (width < 0 || height < 0) return nullptr;
+    if (width == INT_MIN || height == INT_MIN) return nullptr;
+    if (width < 0) width = -width;
+    if (height < 0) height = -height;
     // A memory DC makes bitmaps like the one it holds: a fresh one's default bitmap is monochrome.
     int depth = 32;
     if (context->Memory()) {
@@ -49,6 +52,7 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
     if (width == 0 || height == 0) return DefaultBitmap();
+    if (width == INT_MIN || height == INT_MIN) return nullptr;
     if (width < 0) width = -width;
     if (height < 0) height = -height;
     HBITMAP handle = NewBitmap(width, height, static_cast<int>(bitsPerPixel));

@@ -29,19 +29,20 @@ int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits
     if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) {
         return 0;
     }
+    // Scan lines count from the bottom row in either orientation; a top-down buffer holds the lines
+    // asked for top row first, a bottom-up one bottom row first.
     const bool topDown = header.biHeight < 0;
     const int64_t dibHeight = topDown ? -int64_t{header.biHeight} : int64_t{header.biHeight};
-    const int64_t end = std::min<int64_t>(int64_t{start} + lines, dibHeight);
+    const int64_t count = std::min<int64_t>(int64_t{start} + lines, dibHeight) - start;
     const int columns = static_cast<int>(std::min<int64_t>(header.biWidth, surface.width));
     auto* out = static_cast<uint8_t*>(bits);
     const size_t stride = static_cast<size_t>(header.biWidth) * 4;
     int copied = 0;
-    for (int64_t scan = start; scan < end; ++scan) {
-        // Scan lines count from the top of a top-down DIB and from the bottom of a bottom-up one.
-        const int64_t row = topDown ? scan : dibHeight - 1 - scan;
+    for (int64_t line = 0; line < count; ++line) {
+        const int64_t scan = start + (topDown ? count - 1 - line : line);
+        const int64_t row = dibHeight - 1 - scan;
         if (row < 0 || row >= surface.height) continue;
-        std::memcpy(out + stride * static_cast<size_t>(scan - start),
-                    surface.pixels.data() + static_cast<size_t>(row) * surface.width,
+        std::memcpy(out + stride * static_cast<size_t>(line), surface.pixels.data() + static_cast<size_t>(row) * surface.width,
                     static_cast<size_t>(columns) * 4);
         ++copied;
     }

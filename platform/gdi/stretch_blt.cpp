@@ -1,7 +1,6 @@
-// StretchBlt. Each axis is mapped with the integer error-term walk the platform uses: a growth
-// repeats source pixels, a shrink folds runs of neighbouring source pixels into one, combined by
-// the stretch mode (AND for BLACKONWHITE, OR for WHITEONBLACK, the first pixel otherwise). The
-// column map is made once per call.
+// StretchBlt. Each axis is mapped once per call: a growth repeats source pixels, a shrink folds
+// runs of neighbouring source pixels into one, combined as the stretch mode says (AND for
+// BLACKONWHITE, OR for WHITEONBLACK, one pixel kept for COLORONCOLOR and HALFTONE).
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -16,35 +15,30 @@ struct Run {
     int count = 0;  // source pixels folded into this destination pixel
 };
 
-// For every destination index, the source run that it shows.
+// For every destination index, the source run that it shows. Both directions sample at pixel
+// centres, a centre that falls on a boundary taking the lower pixel: a growth shows at destination
+// pixel d the source pixel under the centre of d, a shrink folds into d every source pixel whose
+// centre falls in d. A shrink to a single pixel leaves out the last source pixel.
 std::vector<Run> MapAxis(int srcLength, int dstLength) {
     std::vector<Run> map(static_cast<size_t>(dstLength));
-    if (dstLength >= srcLength) {
-        int64_t error = 2 * int64_t{srcLength} - dstLength;
-        int s = 0;
-        for (int d = 0; d < dstLength; ++d) {
-            map[d] = Run{s, 1};
-            if (error > 0) {
-                ++s;
-                error += 2 * (int64_t{srcLength} - dstLength);
-            } else {
-                error += 2 * int64_t{srcLength};
-            }
-        }
+    const int64_t src = srcLength, dst = dstLength;
+    if (dst >= src) {
+        for (int64_t d = 0; d < dst; ++d) map[d] = Run{static_cast<int>(((2 * d + 1) * src - 1) / (2 * dst)), 1};
     } else {
-        int64_t error = 2 * int64_t{dstLength} - srcLength;
-        int d = 0;
-        for (int s = 0; s < srcLength; ++s) {
-            if (map[d].count++ == 0) map[d].first = s;
-            if (error > 0) {
-                ++d;
-                error += 2 * (int64_t{dstLength} - srcLength);
-            } else {
-                error += 2 * int64_t{dstLength};
-            }
+        const int64_t used = dst == 1 ? src - 1 : src;
+        for (int64_t s = 0; s < used; ++s) {
+            Run& run = map[((2 * s + 1) * dst - 1) / (2 * src)];
+            if (run.count++ == 0) run.first = static_cast<int>(s);
         }
     }
     return map;
+}
+
+// COLORONCOLOR keeps one pixel of each run: the last of a run of columns, the first of a run of rows.
+void KeepOne(std::vector<Run>& map, bool last) {
+    for (Run& run : map) {
+        if (run.count > 1) run = Run{last ? run.first + run.count - 1 : run.first, 1};
+    }
 }
 
 // Mirrors a map for an axis that runs the other way in the source.
@@ -150,15 +144,17 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     if (!dst.surface || !src.surface) return TRUE;
 
-    // A negative extent runs that rectangle the other way: where the two disagree, mirrored.
+    // A negative extent counts back from the given corner, that corner's pixel included, and runs
+    // its rectangle the other way: a mirrored destination shows the map reversed, a mirrored
+    // source is sampled from its far end.
     int64_t left = int64_t{x} + dst.origin.x, top = int64_t{y} + dst.origin.y;
     int64_t sLeft = int64_t{srcX} + src.origin.x, sTop = int64_t{srcY} + src.origin.y;
     int64_t w = width, h = height, sw = srcWidth, sh = srcHeight;
-    const bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
-    if (w < 0) left += w, w = -w;
-    if (h < 0) top += h, h = -h;
-    if (sw < 0) sLeft += sw, sw = -sw;
-    if (sh < 0) sTop += sh, sh = -sh;
+    const bool flipDstX = w < 0, flipDstY = h < 0, flipSrcX = sw < 0, flipSrcY = sh < 0;
+    if (w < 0) left += w + 1, w = -w;
+    if (h < 0) top += h + 1, h = -h;
+    if (sw < 0) sLeft += sw + 1, sw = -sw;
+    if (sh < 0) sTop += sh + 1, sh = -sh;
     constexpr int64_t kLimit = 1 << 24;  // far beyond any surface: refuse rather than allocate maps
     if (w > kLimit || h > kLimit || sw > kLimit || sh > kLimit) return FALSE;
 
@@ -166,8 +162,14 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         Stretch s;
         s.columns = MapAxis(static_cast<int>(sw), static_cast<int>(w));
         s.rows = MapAxis(static_cast<int>(sh), static_cast<int>(h));
-        if (flipX) Mirror(s.columns, static_cast<int>(sw));
-        if (flipY) Mirror(s.rows, static_cast<int>(sh));
+        if (dst.dc->stretchMode != BLACKONWHITE && dst.dc->stretchMode != WHITEONBLACK) {
+            KeepOne(s.columns, true);
+            KeepOne(s.rows, false);
+        }
+        if (flipSrcX) Mirror(s.columns, static_cast<int>(sw));
+        if (flipSrcY) Mirror(s.rows, static_cast<int>(sh));
+        if (flipDstX) std::reverse(s.columns.begin(), s.columns.end());
+        if (flipDstY) std::reverse(s.rows.begin(), s.rows.end());
         // Source pixels outside the source's clip take no part.
         ClipRuns(s.columns, static_cast<int>(std::max<int64_t>(src.clip.left - sLeft, 0)),
                  static_cast<int>(std::clamp<int64_t>(src.clip.right - sLeft, 0, sw)));
