@@ -5,6 +5,8 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # GoogleTest's own literals are not code page 932 text.
+    target_compile_options(gtest PRIVATE -fexec-charset=UTF-8)
     add_library(koparu_gtest INTERFACE)
     target_link_libraries(koparu_gtest INTERFACE gtest)
 else()
