@@ -28,7 +28,7 @@ const PlacementCase kCases[] = {
     {"a popup one pixel short of the screen", kSaverStyle, 0, {0, 0, 799, 600}, {}, {0, 0, 799, 600, false, false, false}},
     {"a dialog: its client area", kDialogStyle, 0, {100, 50, 510, 284}, {3, 22, 3, 3}, {103, 72, 404, 209, true, false, false}},
     {"a captioned window covering the screen", kDialogStyle, 0, {0, 0, 800, 600}, {3, 22, 3, 3}, {3, 22, 794, 575, true, false, false}},
-    {"a topmost captioned window", kDialogStyle, WS_EX_TOPMOST, {10, 10, 110, 110}, {3, 22, 3, 3}, {13, 32, 94, 85, true, true, false}},
+    {"a topmost captioned window", kDialogStyle, WS_EX_TOPMOST, {10, 10, 110, 110}, {3, 22, 3, 3}, {13, 32, 94, 75, true, true, false}},
     {"an empty window", kSaverStyle, 0, {5, 6, 5, 6}, {}, {5, 6, 1, 1, false, false, false}},
 };
 

@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""End-to-end runs of one native saver program on a private X server.
+
+    run_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH
+
+Every run starts its own Xvfb, gives the program a fresh home folder (so control.ini starts out
+missing), drives it with xdotool and reads the screen with ImageMagick. Every wait polls for a
+condition up to a deadline and then fails saying what never happened. With KOPARU_SCREENSHOTS
+set to a folder, the frames and dialogs that passed their checks are saved there as PNG, at most
+640 pixels wide.
+
+Scenarios:
+  save-frames       the animation's frames; a 3-pixel mouse move leaves it running, 4 pixels end it
+  save-key          a key press ends save mode with exit code 0
+  save-click        a click ends it, leaving the cursor nudged one right and one up
+  configure-ok      the dialog, its About box on F1, typed values written on Enter, exit 1; then a
+                    save run shows the new values at work
+  configure-cancel  values typed and Esc pressed: nothing written, exit 1
+"""
+
+import collections
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 800, 600
+TIMEOUT = 30.0  # seconds any one condition may take to come true
+POLL = 0.05
+SKIPPED = 77
+
+DIALOG_TITLE = "コパルーの設定"
+ABOUT_TITLE = "コパルーについて"
+BLACK = (0, 0, 0)
+DARK_BLUE = (0, 0, 128)
+# The sprite's palette entries other than black.
+SPRITE_COLOURS = {(128, 0, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+                  (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 255, 255), (255, 255, 255)}
+SPRITE_WIDTH = 82
+FIGURE_TOP, FIGURE_HEIGHT = 3, 90  # the sprite's figure fills rows 3 to 92 of 103
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """Polls `probe` until it returns (value, detail) with a value that is not None."""
+    deadline = time.monotonic() + timeout
+    detail = ""
+    while True:
+        value, detail = probe()
+        if value is not None:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"after {timeout:.0f} s still waiting for {what}" + (f": {detail}" if detail else ""))
+        time.sleep(POLL)
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @staticmethod
+    def from_ppm(data):
+        # P6, width, height, maximum value, one blank, then the raster.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise Failure(f"unexpected screenshot format {fields[0]!r} {fields[3]!r}")
+        width, height = int(fields[1]), int(fields[2])
+        return Image(width, height, data[pos + 1:pos + 1 + width * height * 3])
+
+    def colours(self):
+        rgb = self.rgb
+        return collections.Counter(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+
+    def bounds_of_colour(self):
+        """(left, top, right, bottom), exclusive, of everything that is not black; None if all is."""
+        stride = self.width * 3
+        left, right, top, bottom = self.width, 0, None, None
+        for y in range(self.height):
+            row = self.rgb[y * stride:(y + 1) * stride]
+            first = len(row) - len(row.lstrip(b"\0"))
+            if first == len(row):
+                continue
+            last = len(row.rstrip(b"\0")) - 1
+            left, right = min(left, first // 3), max(right, last // 3 + 1)
+            if top is None:
+                top = y
+            bottom = y + 1
+        return None if top is None else (left, top, right, bottom)
+
+    def to_ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
+
+# What each saver's frames must show.
+
+def field_frame(image):
+    """KOPARU3: sprites of the field on black, nothing else."""
+    colours = image.colours()
+    foreign = sorted(c for c in colours if c != BLACK and c not in SPRITE_COLOURS)
+    total = image.width * image.height
+    if foreign:
+        return None, f"colours the sprite does not have: {foreign[:5]}"
+    if colours[DARK_BLUE] < 1000:
+        return None, f"only {colours[DARK_BLUE]} dark blue pixels"
+    if colours[BLACK] < total // 2:
+        return None, f"only {colours[BLACK]} of {total} pixels black"
+    return image, ""
+
+
+def bouncer_frame(image, start=None, velocity=None):
+    """KOPARUII: one sprite on black; with `start`, at one of its first places on the path."""
+    bounds = image.bounds_of_colour()
+    if bounds is None:
+        return None, "the screen is black"
+    left, top, right, bottom = bounds
+    colours = image.colours()
+    foreign = sorted(c for c in colours if c != BLACK and c not in SPRITE_COLOURS)
+    if foreign:
+        return None, f"colours the sprite does not have: {foreign[:5]}"
+    if right - left > SPRITE_WIDTH or bottom - top > FIGURE_HEIGHT:
+        return None, f"colour outside one sprite's box: {bounds}"
+    if colours[DARK_BLUE] < 1000:
+        return None, f"only {colours[DARK_BLUE]} dark blue pixels"
+    if start is not None:
+        places = [(start[0] + velocity[0] * k, start[1] + velocity[1] * k) for k in range(1, 4)]
+        if (left, top - FIGURE_TOP) not in places:
+            return None, f"sprite at {(left, top - FIGURE_TOP)}, not at one of its first places {places}"
+    return image, ""
+
+
+def zoom_frame(image):
+    """KOPARU2: the sprite stretched into a square centred on the screen, black around it."""
+    bounds = image.bounds_of_colour()
+    if bounds is None:
+        return None, "the screen is black"
+    left, top, right, bottom = bounds
+    side = right - left
+    if not 100 <= side <= 500:
+        return None, f"square {side} pixels wide, waiting for one of 100 to 500"
+    if abs(left + right - image.width) > 2:
+        return None, f"square not centred across: {bounds}"
+    if top < (image.height - side) // 2 - 2 or bottom > (image.height + side) // 2 + 2:
+        return None, f"colour above or below the centred square: {bounds}"
+    colours = image.colours()
+    # Stretching may combine palette colours, but only ever into channels of 0, 128 or 255.
+    foreign = sorted(c for c in colours if any(v not in (0, 128, 255) for v in c))
+    if foreign:
+        return None, f"colours no stretch of the sprite makes: {foreign[:5]}"
+    if colours[DARK_BLUE] < side * side // 20:
+        return None, f"only {colours[DARK_BLUE]} dark blue pixels in a square of {side}"
+    return image, ""
+
+
+def cp932(text):
+    return text.encode("cp932")
+
+
+SAVERS = {
+    "KOPARU3": {
+        "frame": field_frame,
+        "key": "a",
+        # (profile key, what is typed, what the profile must hold)
+        "fields": [("コパルーの速度", "20", "20"), ("こぱるの数", "200", "200"), ("x座標", "5", "5"),
+                   ("y座標", "6", "6"), ("x速度", "-7", "4294967289"), ("y速度", "8", "8")],
+    },
+    "KOPARUII": {
+        "frame": bouncer_frame,
+        "key": "Shift_L",
+        # A period of a second: the first frames can be seen before the sprite has gone far.
+        "fields": [("コパルーの速度", "1000", "1000"), ("x座標", "300", "300"), ("y座標", "200", "200"),
+                   ("x速度", "-14", "4294967282"), ("y速度", "15", "15")],
+        "configured_frame": lambda image: bouncer_frame(image, start=(300, 200), velocity=(-14, 15)),
+    },
+    "KOPARU2": {
+        "frame": zoom_frame,
+        "key": "space",
+        "fields": [("コパルーの速度", "50", "50")],
+    },
+}
+
+
+class Session:
+    """One Xvfb, one fresh home folder, and the programs started in them."""
+
+    def __init__(self, name, program):
+        self.name, self.program = name, program
+        self.processes = []
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="koparu-e2e-")
+        read_end, write_end = os.pipe()
+        # -wr: wherever the saver's window failed to cover the screen, the frame checks see white.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
+             "-wr", "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                raise Failure("Xvfb did not report a display")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.update(DISPLAY=":" + number.decode().strip(), HOME=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, "config"), LC_ALL="C.UTF-8")
+        return self
+
+    def __exit__(self, *exc):
+        for process, _ in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+        return False
+
+    @property
+    def profile(self):
+        return os.path.join(self.home, "config", "koparu", "control.ini")
+
+    def start(self, argument):
+        output = open(os.path.join(self.home, f"output-{len(self.processes)}"), "w+b")
+        process = subprocess.Popen([self.program, argument], env=self.env, cwd=self.home,
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+        self.processes.append((process, output))
+        return process
+
+    def expect_exit(self, process, code, after):
+        wait_until(f"{self.name} to exit after {after}",
+                   lambda: (process.poll(), "it is still running"))
+        output = next(o for p, o in self.processes if p is process)
+        output.seek(0)
+        printed = output.read()
+        if process.returncode != code:
+            raise Failure(f"{self.name} exited with {process.returncode} after {after}, expected {code}")
+        if printed:
+            raise Failure(f"{self.name} printed {printed[:200]!r}")
+
+    def expect_running(self, process, during):
+        if process.poll() is not None:
+            raise Failure(f"{self.name} exited with {process.returncode} during {during}")
+
+    def tool(self, *command):
+        result = subprocess.run(command, env=self.env, capture_output=True)
+        return result.returncode, result.stdout
+
+    def xdotool(self, *arguments):
+        code, out = self.tool("xdotool", *arguments)
+        if code != 0:
+            raise Failure(f"xdotool {' '.join(arguments)} failed")
+        return out.decode("utf-8", "replace")
+
+    def screen(self, window="root"):
+        code, out = self.tool("import", "-silent", "-window", window, "-depth", "8", "ppm:-")
+        if code != 0:
+            raise Failure(f"could not read window {window} from the screen")
+        return Image.from_ppm(out)
+
+    def windows(self):
+        """The program's mapped windows, bottom to top, with their titles."""
+        stacking = self.stacking()
+        code, out = self.tool("xdotool", "search", "--onlyvisible", "--class", f"^{self.name}$")
+        ours = {int(w) for w in out.split()} if code == 0 else set()
+        result = []
+        for window in stacking:
+            if window in ours:
+                _, title = self.tool("xdotool", "getwindowname", str(window))
+                result.append((window, title.decode("utf-8", "replace").rstrip("\n")))
+        return result
+
+    def stacking(self):
+        """Every top-level window, bottom to top (xwininfo lists the topmost first)."""
+        code, out = self.tool("xwininfo", "-root", "-children")
+        if code != 0:
+            raise Failure("xwininfo could not list the windows")
+        listed = [int(line.split()[0], 16) for line in out.decode("utf-8", "replace").splitlines()
+                  if line.strip().startswith("0x")]
+        return listed[::-1]
+
+    def window_titled(self, title):
+        for window, name in self.windows():
+            if name == title:
+                return window
+        return None
+
+    def wait_for_window(self, process, title):
+        def probe():
+            self.expect_running(process, f"the wait for the window {title}")
+            return self.window_titled(title), f"windows shown: {[t for _, t in self.windows()]}"
+        return wait_until(f"a window titled {title}", probe)
+
+    def wait_for_frame(self, process, check, what):
+        def probe():
+            self.expect_running(process, f"the wait for {what}")
+            return check(self.screen())
+        return wait_until(what, probe)
+
+    def wait_for_new_frames(self, process, count, during):
+        """`count` changes of the screen: the program has been through its loop since then."""
+        previous = self.screen().rgb
+        for n in range(count):
+            def probe():
+                self.expect_running(process, during)
+                current = self.screen().rgb
+                return (current if current != previous else None), "the screen has not changed"
+            previous = wait_until(f"frame {n + 1} of {count} after {during}", probe)
+
+    def save_screenshot(self, image, file_name):
+        folder = os.environ.get("KOPARU_SCREENSHOTS")
+        if not folder:
+            return
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["convert", "ppm:-", "-resize", "640x>", "png:" + os.path.join(folder, file_name)],
+                       input=image.to_ppm(), check=True)
+
+
+def expect_saver_window(session):
+    windows = session.windows()
+    if not windows:
+        raise Failure("the saver shows no window")
+    top = windows[-1][0]
+    geometry = session.xdotool("getwindowgeometry", str(top))
+    if "Position: 0,0" not in geometry or f"Geometry: {WIDTH}x{HEIGHT}" not in geometry:
+        raise Failure(f"the saver's window does not cover the screen: {geometry.strip()}")
+    if session.stacking()[-1] != top:
+        raise Failure("another window is above the saver's")
+
+
+def start_saver(session, saver, check=None):
+    # The pointer rests where the saver's window will appear: that is the first position it sees.
+    session.xdotool("mousemove", "400", "300")
+    process = session.start("/s")
+    image = session.wait_for_frame(process, check or saver["frame"], f"{session.name}'s animation on screen")
+    return process, image
+
+
+def scenario_save_frames(session, saver):
+    process, image = start_saver(session, saver)
+    expect_saver_window(session)
+    session.save_screenshot(image, f"{session.name}.png")
+    # 1 right and 2 down: three pixels from the first position, which must not end the saver.
+    session.xdotool("mousemove", "401", "302")
+    session.wait_for_new_frames(process, 2, "a mouse move of three pixels")
+    session.expect_running(process, "the frames after a mouse move of three pixels")
+    # 3 right and 1 down: four pixels from the first position (though only three from the last).
+    session.xdotool("mousemove", "403", "301")
+    session.expect_exit(process, 0, "a mouse move of four pixels")
+
+
+def scenario_save_key(session, saver):
+    process, _ = start_saver(session, saver)
+    session.xdotool("key", saver["key"])
+    session.expect_exit(process, 0, f"the key {saver['key']}")
+
+
+def scenario_save_click(session, saver):
+    process, _ = start_saver(session, saver)
+    session.xdotool("click", "1")
+    session.expect_exit(process, 0, "a click")
+    location = session.xdotool("getmouselocation")
+    if not location.startswith("x:401 y:299 "):
+        raise Failure(f"after a click at (400, 300) the cursor should be at (401, 299): {location.strip()}")
+
+
+def open_dialog(session):
+    process = session.start("/c")
+    dialog = session.wait_for_window(process, DIALOG_TITLE)
+
+    def drawn():
+        image = session.screen(str(dialog))
+        # The dialog's face, its text and the edit fields' white: at least three colours.
+        return (image if len(image.colours()) >= 3 else None), "the dialog is not drawn yet"
+    image = wait_until("the dialog to be drawn", drawn)
+    return process, dialog, image
+
+
+def type_fields(session, values):
+    for index, value in enumerate(values):
+        keys = ["Tab"] if index else []
+        # End, then enough Backspaces to empty the field whether or not its text was selected.
+        keys += ["End"] + ["BackSpace"] * 12
+        keys += ["minus" if ch == "-" else ch for ch in value]
+        session.xdotool("key", *keys)
+
+
+def read_profile(session):
+    try:
+        with open(session.profile, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def scenario_configure_ok(session, saver):
+    process, dialog, image = open_dialog(session)
+    session.save_screenshot(image, f"dialog-{session.name}.png")
+
+    session.xdotool("key", "F1")
+    about = session.wait_for_window(process, ABOUT_TITLE)
+    stacking = [w for w, _ in session.windows()]
+    if dialog not in stacking or stacking.index(about) < stacking.index(dialog):
+        raise Failure(f"the About box is not shown over the dialog: {session.windows()}")
+    session.xdotool("key", "Return")
+    wait_until("the About box to close",
+               lambda: (True if session.window_titled(ABOUT_TITLE) is None else None, "it is still shown"))
+    if session.window_titled(DIALOG_TITLE) != dialog:
+        raise Failure("the dialog is gone with the About box")
+    session.expect_running(process, "the dialog after the About box")
+
+    type_fields(session, [typed for _, typed, _ in saver["fields"]])
+    session.xdotool("key", "Return")
+    session.expect_exit(process, 1, "Enter in the dialog")
+
+    section = "ScreenSaver." + session.name
+    expected = [cp932(f"[{section}]")] + [cp932(f"{key}={stored}") for key, _, stored in saver["fields"]]
+    expected.append(b"PWProtected=0")
+    written = read_profile(session)
+    if written is None:
+        raise Failure("OK wrote no control.ini")
+    lines = [line for line in written.replace(b"\r\n", b"\n").split(b"\n") if line]
+    if lines != expected:
+        raise Failure(f"control.ini holds {written!r}, expected the lines {expected!r}")
+
+    # The next save run reads what the dialog wrote.
+    check = saver.get("configured_frame", saver["frame"])
+    process, _ = start_saver(session, saver, check)
+    session.wait_for_new_frames(process, 2, "the first frames with the new settings")
+    session.xdotool("key", saver["key"])
+    session.expect_exit(process, 0, f"the key {saver['key']}")
+
+
+def scenario_configure_cancel(session, saver):
+    process, _, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in saver["fields"]])
+    session.xdotool("key", "Escape")
+    session.expect_exit(process, 1, "Esc in the dialog")
+    if read_profile(session) is not None:
+        raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
+
+
+SCENARIOS = {
+    "save-frames": scenario_save_frames,
+    "save-key": scenario_save_key,
+    "save-click": scenario_save_click,
+    "configure-ok": scenario_configure_ok,
+    "configure-cancel": scenario_configure_cancel,
+}
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in SAVERS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert") if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
+        return SKIPPED
+    scenario, name, program = argv[1], argv[2], argv[3]
+    try:
+        with Session(name, program) as session:
+            SCENARIOS[scenario](session, SAVERS[name])
+    except Failure as failure:
+        print(f"{name} {scenario}: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
