@@ -1,0 +1,229 @@
+// StretchBlt with SRCCOPY, pixel for pixel. The expected pixels come from a small reference of the
+// platform's sampling rule, written here independently of the implementation:
+//   growth (destination D >= source S on an axis): destination pixel d shows source pixel
+//     floor(((2d + 1) S - 1) / 2D), the source pixel under d's centre, a boundary going to the lower;
+//   shrink (D < S): source pixel j is folded into destination floor(((2j + 1) D - 1) / 2S), the
+//     destination pixel under j's centre, except that a shrink to one pixel leaves out the last;
+//   folded pixels combine by AND (BLACKONWHITE) or OR (WHITEONBLACK); COLORONCOLOR keeps the last
+//     column and the first row of each fold.
+// The same checks pass under Wine, which shows the rule is the platform's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "platform/gdi/gdi_test_support.h"
+#include "platform/win32.h"
+
+namespace {
+
+using gdi_test::DensePattern;
+using gdi_test::Pattern;
+using gdi_test::Pixels;
+using gdi_test::TestBitmap;
+
+struct Range {
+    int first, end;  // source pixels [first, end)
+};
+
+// For each destination pixel, the source pixels it shows.
+std::vector<Range> Sampling(int src, int dst) {
+    std::vector<Range> out(static_cast<size_t>(dst));
+    const int64_t s = src, d = dst;
+    if (dst >= src) {
+        for (int64_t k = 0; k < d; ++k) {
+            const int j = static_cast<int>(((2 * k + 1) * s - 1) / (2 * d));
+            out[k] = Range{j, j + 1};
+        }
+        return out;
+    }
+    // The first source pixel folded into destination k: the smallest j with (2j + 1) D - 1 >= 2 S k.
+    auto firstOf = [&](int64_t k) {
+        const int64_t numerator = 2 * s * k - d + 1;
+        return static_cast<int>(numerator <= 0 ? 0 : (numerator + 2 * d - 1) / (2 * d));
+    };
+    const int last = dst == 1 ? src - 1 : src;
+    for (int64_t k = 0; k < d; ++k) out[k] = Range{firstOf(k), k + 1 < d ? firstOf(k + 1) : last};
+    return out;
+}
+
+// The whole stretched picture of `source` (w x h) at dstW x dstH.
+Pixels Reference(const Pixels& source, int w, int h, int dstW, int dstH, int mode) {
+    const std::vector<Range> columns = Sampling(w, dstW), rows = Sampling(h, dstH);
+    auto combine = [mode](uint32_t a, uint32_t b) { return mode == WHITEONBLACK ? (a | b) : (a & b); };
+    // Fold the columns of every source row first, then the rows.
+    Pixels folded(static_cast<size_t>(h) * dstW);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < dstW; ++x) {
+            const Range& c = columns[x];
+            uint32_t v = source[static_cast<size_t>(y) * w + (mode == COLORONCOLOR ? c.end - 1 : c.first)];
+            if (mode != COLORONCOLOR) {
+                for (int j = c.first + 1; j < c.end; ++j) v = combine(v, source[static_cast<size_t>(y) * w + j]);
+            }
+            folded[static_cast<size_t>(y) * dstW + x] = v;
+        }
+    }
+    Pixels out(static_cast<size_t>(dstW) * dstH);
+    for (int y = 0; y < dstH; ++y) {
+        const Range& r = rows[y];
+        for (int x = 0; x < dstW; ++x) {
+            uint32_t v = folded[static_cast<size_t>(r.first) * dstW + x];
+            if (mode != COLORONCOLOR) {
+                for (int j = r.first + 1; j < r.end; ++j) v = combine(v, folded[static_cast<size_t>(j) * dstW + x]);
+            }
+            out[static_cast<size_t>(y) * dstW + x] = v;
+        }
+    }
+    return out;
+}
+
+// Pixels with few bits set, so that ORs of many stay distinct.
+Pixels SparsePattern(int w, int h, uint32_t seed) {
+    Pixels out = DensePattern(w, h, seed);
+    for (uint32_t& p : out) p = ~p & 0xFFFFFF;
+    return out;
+}
+
+// Where two pictures first differ, for a readable failure.
+testing::AssertionResult SamePixels(const Pixels& got, const Pixels& want, int width) {
+    if (got.size() != want.size()) return testing::AssertionFailure() << "size " << got.size() << " vs " << want.size();
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] != want[i]) {
+            std::ostringstream text;
+            text << "first difference at (" << i % width << ", " << i / width << "): got " << std::hex << got[i]
+                 << ", want " << want[i];
+            return testing::AssertionFailure() << text.str();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(StretchBlt, ShrinksAndGrowsEachAxisInEveryMode) {
+    constexpr int kW = 13, kH = 11;
+    struct Case {
+        int w, h;
+    };
+    const Case sizes[] = {{5, 11}, {13, 4},  {1, 11}, {13, 1}, {2, 2},  {1, 1},   {12, 10},
+                          {30, 11}, {13, 25}, {14, 12}, {40, 3}, {6, 33}, {26, 22}, {9, 17}};
+    const int modes[] = {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR};
+    for (int mode : modes) {
+        const Pixels source = mode == WHITEONBLACK ? SparsePattern(kW, kH, 1) : DensePattern(kW, kH, 1);
+        TestBitmap src(kW, kH, source);
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << kW << "x" << kH << " to " << c.w << "x" << c.h);
+            TestBitmap dst(c.w, c.h);
+            ASSERT_TRUE(dst.valid());
+            SetStretchBltMode(dst.dc(), mode);
+            EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, c.w, c.h, src.dc(), 0, 0, kW, kH, SRCCOPY));
+            EXPECT_TRUE(SamePixels(dst.Read(), Reference(source, kW, kH, c.w, c.h, mode), c.w));
+        }
+    }
+}
+
+TEST(StretchBlt, ThePartOfTheSourceRectangleAsked) {
+    constexpr int kW = 12, kH = 9;
+    const Pixels source = DensePattern(kW, kH, 2);
+    TestBitmap src(kW, kH, source);
+    // The 7 x 5 block at (3, 2) into 4 x 11.
+    Pixels block;
+    for (int y = 2; y < 7; ++y)
+        for (int x = 3; x < 10; ++x) block.push_back(source[static_cast<size_t>(y) * kW + x]);
+    TestBitmap dst(4, 11);
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 11, src.dc(), 3, 2, 7, 5, SRCCOPY));
+    EXPECT_TRUE(SamePixels(dst.Read(), Reference(block, 7, 5, 4, 11, BLACKONWHITE), 4));
+}
+
+// The sprite's size into every square from 2 x 2 to 1100 x 1100, as the zoom saver draws it.
+TEST(StretchBlt, SpriteIntoEverySquareUpTo1100) {
+    constexpr int kW = 82, kH = 103;
+    const Pixels source = DensePattern(kW, kH, 3);
+    TestBitmap src(kW, kH, source);
+    for (int side = 2; side <= 1100; ++side) {
+        TestBitmap dst(side, side);
+        ASSERT_TRUE(dst.valid()) << side;
+        ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, side, side, src.dc(), 0, 0, kW, kH, SRCCOPY)) << side;
+        ASSERT_TRUE(SamePixels(dst.Read(), Reference(source, kW, kH, side, side, BLACKONWHITE), side)) << side;
+    }
+}
+
+// Clipped by the destination bitmap, a stretch shows exactly the visible part of the whole one.
+TEST(StretchBlt, ClippedByTheDestinationShowsThatPartOfTheWhole) {
+    constexpr int kW = 82, kH = 103;
+    const Pixels source = DensePattern(kW, kH, 4);
+    TestBitmap src(kW, kH, source);
+    struct Case {
+        int dstW, dstH, x, y, side;
+    };
+    const Case cases[] = {
+        {320, 240, 0, -40, 320},    // a square as wide as a wide screen: rows above and below cut
+        {320, 240, -50, -100, 420}, // cut on every side
+        {100, 100, 60, 70, 90},     // cut at the right and bottom
+        {100, 100, -30, 5, 41},     // a shrink cut at the left
+        {50, 60, -7, -9, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " at " << c.x << "," << c.y << " in " << c.dstW << "x" << c.dstH);
+        const Pixels background = Pattern(c.dstW, c.dstH, 5);
+        TestBitmap dst(c.dstW, c.dstH, background);
+        EXPECT_TRUE(StretchBlt(dst.dc(), c.x, c.y, c.side, c.side, src.dc(), 0, 0, kW, kH, SRCCOPY));
+        const Pixels whole = Reference(source, kW, kH, c.side, c.side, BLACKONWHITE);
+        Pixels want = background;
+        for (int y = std::max(c.y, 0); y < std::min(c.y + c.side, c.dstH); ++y)
+            for (int x = std::max(c.x, 0); x < std::min(c.x + c.side, c.dstW); ++x)
+                want[static_cast<size_t>(y) * c.dstW + x] = whole[static_cast<size_t>(y - c.y) * c.side + (x - c.x)];
+        EXPECT_TRUE(SamePixels(dst.Read(), want, c.dstW));
+    }
+}
+
+TEST(StretchBlt, NegativeExtentsMirror) {
+    // 4 to 6 samples 0, 0, 1, 2, 2, 3: not symmetric, so each way of mirroring shows.
+    constexpr int kW = 4, kH = 4;
+    const Pixels source = DensePattern(kW, kH, 6);
+    TestBitmap src(kW, kH, source);
+    struct Case {
+        int x, y, w, h, sx, sy, sw, sh;
+        bool mirrorX, mirrorY;  // which way the picture ends up
+        bool mirrorSourceX;     // sampled from the far end of the source
+    };
+    const Case cases[] = {
+        {5, 0, -6, 3, 0, 0, 4, 4, true, false, false},  // destination runs right to left
+        {0, 0, 6, 3, 3, 0, -4, 4, true, false, true},   // source runs right to left
+        {0, 5, 3, -6, 0, 0, 4, 4, false, true, false},  // destination runs bottom to top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << ","
+                                        << c.sy << " " << c.sw << "x" << c.sh);
+        const int w = std::abs(c.w), h = std::abs(c.h);
+        TestBitmap dst(w, h);
+        EXPECT_TRUE(StretchBlt(dst.dc(), c.x, c.y, c.w, c.h, src.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+        // A mirrored source is the source flipped, then stretched; a mirrored destination is the
+        // stretched picture flipped.
+        Pixels flipped = source;
+        if (c.mirrorSourceX) {
+            for (int y = 0; y < kH; ++y) std::reverse(flipped.begin() + y * kW, flipped.begin() + (y + 1) * kW);
+        }
+        Pixels want = Reference(flipped, kW, kH, w, h, BLACKONWHITE);
+        if (c.mirrorX && !c.mirrorSourceX) {
+            for (int y = 0; y < h; ++y) std::reverse(want.begin() + y * w, want.begin() + (y + 1) * w);
+        }
+        if (c.mirrorY) {
+            for (int y = 0; y < h / 2; ++y) std::swap_ranges(want.begin() + y * w, want.begin() + (y + 1) * w,
+                                                             want.begin() + (h - 1 - y) * w);
+        }
+        EXPECT_TRUE(SamePixels(dst.Read(), want, w));
+    }
+}
+
+TEST(StretchBlt, EmptyExtentsDrawNothingAndSucceed) {
+    const Pixels background = Pattern(4, 4, 7);
+    TestBitmap src(4, 4, Pattern(4, 4, 8));
+    TestBitmap dst(4, 4, background);
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 0, 4, src.dc(), 0, 0, 4, 4, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 4, 0, SRCCOPY));
+    EXPECT_EQ(dst.Read(), background);
+    EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 4, 4, nullptr, 0, 0, 4, 4, SRCCOPY));
+}
+
+}  // namespace
