@@ -52,7 +52,9 @@ protected:
         ASSERT_NE(dc_, nullptr);
     }
     void TearDown() override {
-        if (dc_) EXPECT_TRUE(ReleaseWindowDC(dc_));
+        if (dc_) {
+            EXPECT_TRUE(ReleaseWindowDC(dc_));
+        }
         EXPECT_EQ(PlatformLiveGdiObjects(), objects_);
         EXPECT_EQ(PlatformLiveDeviceContexts(), dcs_);
     }
