@@ -40,24 +40,27 @@ size_t FindCharacter(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
+// As the platform reads a file: a bracketed name starts a section; any other line that is not
+// blank is an entry, named by what comes before its first '=' (comments included: a line
+// ";x=1" is the key ";x", and a line without '=' is a key without a value).
 void Classify(Line& line) {
     std::string_view text = TrimBytes(line.bytes);
     line.kind = LineKind::Other;
-    if (text.empty() || text.front() == ';') return;
+    if (text.empty()) return;
     if (text.front() == '[') {
         size_t close = FindCharacter(text.substr(1), ']');
-        if (close == std::string_view::npos) return;
-        line.kind = LineKind::Section;
-        line.name = NameFromAnsi(text.substr(1, close));
-        return;
+        if (close != std::string_view::npos) {
+            line.kind = LineKind::Section;
+            line.name = NameFromAnsi(text.substr(1, close));
+            return;
+        }
     }
     size_t equals = FindCharacter(text, '=');
-    if (equals == std::string_view::npos) return;
     std::u16string key = NameFromAnsi(text.substr(0, equals));
     if (key.empty()) return;
     line.kind = LineKind::Entry;
     line.name = std::move(key);
-    line.value = std::string(TrimBytes(text.substr(equals + 1)));
+    if (equals != std::string_view::npos) line.value = std::string(TrimBytes(text.substr(equals + 1)));
 }
 
 bool WriteAll(int fd, const std::string& bytes) {

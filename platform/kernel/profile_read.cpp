@@ -56,6 +56,32 @@ bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string& value) {
     return true;
 }
 
+// The value as the platform reads a number: only its first 29 characters (the buffer it reads
+// into), an optional sign, a prefix 0x, 0o or 0b for base 16, 8 or 2, then digits up to the first
+// character that is not one, wrapping at 32 bits.
+UINT ParseInteger(std::string_view text) {
+    if (text.size() > 29) text = text.substr(0, 29);
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i + 1 < text.size() && text[i] == '0') {
+        char prefix = text[i + 1];
+        base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
+        if (base != 10) i += 2;
+    }
+    uint32_t result = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        if (digit >= base) break;
+        result = result * base + digit;
+    }
+    return negative ? 0u - result : result;
+}
+
 }  // namespace
 
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
@@ -109,12 +135,5 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, 
     if (!section || !key || !LookUp(section, key, fileName, value)) return static_cast<UINT>(defaultValue);
     std::string_view text = Unquoted(value);
     if (text.empty()) return static_cast<UINT>(defaultValue);
-    // Decimal digits after an optional sign, wrapping at 32 bits; parsing stops at the first
-    // character that is not a digit.
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    uint32_t result = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) result = result * 10 + static_cast<uint32_t>(text[i] - '0');
-    return negative ? 0u - result : result;
+    return ParseInteger(text);
 }

@@ -46,11 +46,9 @@ int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int capacity)
         *reinterpret_cast<const char16_t**>(buffer) = text;
         return static_cast<int>(length);
     }
-    if (capacity < 0) return 0;
-    if (!found) {
-        buffer[0] = 0;
-        return 0;
-    }
+    // A missing string leaves the buffer as it was; so does a buffer with room for the
+    // terminator alone. A negative capacity is refused rather than taken as a huge one.
+    if (!found || capacity <= 1) return 0;
     size_t copied = length < static_cast<size_t>(capacity) - 1 ? length : static_cast<size_t>(capacity) - 1;
     std::memcpy(buffer, text, copied * sizeof(char16_t));
     buffer[copied] = 0;
@@ -58,7 +56,8 @@ int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int capacity)
 }
 
 int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int capacity) {
-    if (!buffer || capacity <= 0) return 0;
+    if (!buffer || capacity < 0) return 0;
+    if (capacity == 0) return -1;  // there is no read-only form of the ANSI string
     const char16_t* text = nullptr;
     size_t length = 0;
     if (!FindString(instance, id, &text, &length)) {

@@ -1,0 +1,173 @@
+// The profile writer's guarantees on a host file system: a failed write leaves the old file as it
+// was, and writers in separate processes never lose each other's keys.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/profile_file.h"
+#include "platform/kernel/windows_directory.h"
+#include "platform/win32.h"
+
+namespace {
+
+namespace profile = platform::kernel::profile;
+
+class ProfileFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/koparu-profile-unit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+        folder_ = platform::kernel::WindowsDirectory();
+        path_ = folder_ + "/control.ini";
+    }
+    void TearDown() override {
+        profile::SetWriteFaultForTests(profile::WriteFault::None);
+        chmod(folder_.c_str(), 0755);
+        std::string command = "rm -rf '" + home_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void Put(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+    std::string Bytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder_.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string home_, folder_, path_;
+};
+
+TEST_F(ProfileFiles, TheWindowsDirectoryIsCreatedUnderTheConfigHome) {
+    EXPECT_EQ(folder_, home_ + "/koparu");
+    struct stat st{};
+    ASSERT_EQ(stat(folder_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    // Without XDG_CONFIG_HOME it is ~/.config/koparu.
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", home_.c_str(), 1);
+    EXPECT_EQ(platform::kernel::WindowsDirectory(), home_ + "/.config/koparu");
+    EXPECT_EQ(stat((home_ + "/.config/koparu").c_str(), &st), 0);
+    setenv("HOME", savedHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+}
+
+TEST_F(ProfileFiles, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    const std::string old = "[ScreenSaver.KOPARU3]\r\nPWProtected=0\r\n";
+    const profile::WriteFault faults[] = {profile::WriteFault::CreateTemporary, profile::WriteFault::WriteData,
+                                          profile::WriteFault::Flush, profile::WriteFault::Rename};
+    for (profile::WriteFault fault : faults) {
+        Put(old);
+        profile::SetWriteFaultForTests(fault);
+        EXPECT_FALSE(WritePrivateProfileStringA("ScreenSaver.KOPARU3", "PWProtected", "1", "control.ini"))
+            << static_cast<int>(fault);
+        EXPECT_EQ(Bytes(), old) << static_cast<int>(fault);
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"control.ini", "control.ini.lock"}))
+            << static_cast<int>(fault);
+    }
+    profile::SetWriteFaultForTests(profile::WriteFault::None);
+    EXPECT_TRUE(WritePrivateProfileStringA("ScreenSaver.KOPARU3", "PWProtected", "1", "control.ini"));
+    EXPECT_EQ(Bytes(), "[ScreenSaver.KOPARU3]\r\nPWProtected=1\r\n");
+}
+
+TEST_F(ProfileFiles, AReadOnlyFileOrFolderRefusesTheWrite) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the fault switch covers this";
+    const std::string old = "[S]\r\nk=1\r\n";
+    Put(old);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));  // creates the lock file
+    Put(old);
+    chmod(path_.c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "3", "control.ini"));
+    EXPECT_EQ(Bytes(), old);
+    chmod(path_.c_str(), 0644);
+    chmod(folder_.c_str(), 0555);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "4", "control.ini"));
+    EXPECT_EQ(Bytes(), old);
+}
+
+TEST_F(ProfileFiles, AReplacedFileKeepsItsPermissions) {
+    Put("[S]\r\nk=1\r\n");
+    chmod(path_.c_str(), 0640);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
+    struct stat st{};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileFiles, WritersInSeparateProcessesLoseNoKey) {
+    constexpr int kProcesses = 4;
+    constexpr int kRounds = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int r = 0; r < kRounds; ++r) {
+                char key[32], value[32];
+                std::snprintf(key, sizeof key, "p%dr%d", p, r);
+                std::snprintf(value, sizeof value, "%d", p * 1000 + r);
+                ok = WritePrivateProfileStringA("Shared", key, value, "control.ini") && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int r = 0; r < kRounds; ++r) {
+            char key[32];
+            std::snprintf(key, sizeof key, "p%dr%d", p, r);
+            EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Shared", key, -1, "control.ini")), p * 1000 + r) << key;
+        }
+    }
+}
+
+// The parser's view of lines whose CP932 trail bytes look like brackets, '=' neighbours and
+// letters.
+TEST(ProfileParse, NamesAreFoundOnCharactersNotBytes) {
+    // [ゾ] holds 83 5D: the ']' byte inside it does not end the header. ア (83 41) and ヂ (83 61)
+    // differ in a byte that looks like 'A' and 'a'.
+    profile::Document doc = profile::Parse("[\x83\x5D]\r\n\x83\x41=1\r\n\x83\x61=2\r\n");
+    ASSERT_EQ(doc.lines.size(), 3u);
+    EXPECT_EQ(doc.lines[0].kind, profile::LineKind::Section);
+    EXPECT_EQ(doc.lines[0].name, u"\u30BE");
+    EXPECT_EQ(doc.lines[1].name, u"\u30A2");
+    EXPECT_EQ(doc.lines[2].name, u"\u30C2");
+    EXPECT_EQ(profile::FindEntry(doc, 0, u"\u30C2"), 2u);
+    EXPECT_EQ(profile::FindEntry(doc, 0, u"\u30A2"), 1u);
+    EXPECT_EQ(profile::Serialize(doc), "[\x83\x5D]\r\n\x83\x41=1\r\n\x83\x61=2\r\n");
+    EXPECT_EQ(profile::Parse("[A]\nk=1\n").newline, "\n");
+    EXPECT_EQ(profile::Parse("").newline, "\r\n");
+}
+
+}  // namespace
