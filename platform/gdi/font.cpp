@@ -1,0 +1,170 @@
+#include "platform/gdi/font.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::font {
+namespace {
+
+// The Japanese build of Unifont first; the plain one has the same layout.
+constexpr const char* kFontFiles[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
+
+struct Glyph {
+    int width = 8;
+    std::array<uint16_t, kLineHeight> rows{};  // bit 15 is the leftmost pixel
+};
+
+// Marks of the Japanese system's label texts: they take no room and show nothing.
+bool IsInvisibleMark(char16_t c) { return c == 0x1E || c == 0x1F; }
+
+// What the font would give when its file is missing: full width for the East Asian wide ranges.
+bool IsWide(char16_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+Glyph EmptyBox(char16_t c) {
+    Glyph g;
+    g.width = IsWide(c) ? 16 : 8;
+    const int right = g.width - 2;
+    for (int r = 2; r <= 13; ++r) {
+        uint16_t bits = 0;
+        for (int col = 1; col <= right; ++col) {
+            if (r == 2 || r == 13 || col == 1 || col == right) bits = static_cast<uint16_t>(bits | (0x8000u >> col));
+        }
+        g.rows[static_cast<size_t>(r)] = bits;
+    }
+    return g;
+}
+
+// The .hex file is read once, on the first glyph asked for; each glyph is decoded when first used.
+class GlyphSource {
+public:
+    const Glyph& Get(char16_t c) {
+        auto found = cache_.find(c);
+        if (found != cache_.end()) return found->second;
+        return cache_.emplace(c, Decode(c)).first->second;
+    }
+
+private:
+    void Load() {
+        loaded_ = true;
+        for (const char* path : kFontFiles) {
+            std::ifstream file(path, std::ios::binary);
+            if (!file) continue;
+            contents_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (!file.bad()) break;
+            contents_.clear();
+        }
+        offsets_.assign(0x10000, 0);
+        // Lines of "XXXX:" and 32 or 64 hex digits; code points above the BMP are not needed.
+        size_t pos = 0;
+        while (pos < contents_.size()) {
+            size_t end = contents_.find('\n', pos);
+            if (end == std::string::npos) end = contents_.size();
+            const size_t colon = contents_.find(':', pos);
+            if (colon == pos + 4 && colon < end) {
+                uint32_t code = 0;
+                bool valid = true;
+                for (size_t i = pos; i < colon; ++i) {
+                    const int v = HexValue(contents_[i]);
+                    valid = valid && v >= 0;
+                    code = code * 16 + static_cast<uint32_t>(v < 0 ? 0 : v);
+                }
+                if (valid) offsets_[code] = static_cast<uint32_t>(colon + 1);
+            }
+            pos = end + 1;
+        }
+    }
+
+    Glyph Decode(char16_t c) {
+        if (!loaded_) Load();
+        const uint32_t offset = offsets_[c];
+        if (offset == 0) return EmptyBox(c);
+        size_t digits = 0;
+        while (offset + digits < contents_.size() && HexValue(contents_[offset + digits]) >= 0) ++digits;
+        if (digits != 32 && digits != 64) return EmptyBox(c);
+        Glyph g;
+        g.width = digits == 32 ? 8 : 16;
+        const size_t perRow = digits / kLineHeight;
+        for (size_t r = 0; r < kLineHeight; ++r) {
+            uint32_t bits = 0;
+            for (size_t i = 0; i < perRow; ++i) {
+                bits = bits * 16 + static_cast<uint32_t>(HexValue(contents_[offset + r * perRow + i]));
+            }
+            g.rows[r] = static_cast<uint16_t>(g.width == 8 ? bits << 8 : bits);
+        }
+        return g;
+    }
+
+    bool loaded_ = false;
+    std::string contents_;
+    std::vector<uint32_t> offsets_;  // position of each glyph's digits; 0 when absent
+    std::unordered_map<char16_t, Glyph> cache_;
+};
+
+GlyphSource& Glyphs() {
+    static GlyphSource source;
+    return source;
+}
+
+}  // namespace
+
+int CharWidth(char16_t c) {
+    if (IsInvisibleMark(c)) return 0;
+    return Glyphs().Get(c).width;
+}
+
+int TextWidth(std::u16string_view text) {
+    int width = 0;
+    for (char16_t c : text) width += CharWidth(c);
+    return width;
+}
+
+void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color) {
+    gdi::DrawTarget target;
+    if (!gdi::ResolveDrawTarget(dc, target) || target.surface == nullptr) return;
+    gdi::Surface& surface = *target.surface;
+    const uint32_t pixel = gdi::PixelFromColor(color);
+    const RECT& clip = target.clip;
+    RECT drawn{};
+    int left = target.origin.x + x;
+    const int top = target.origin.y + y;
+    for (char16_t c : text) {
+        if (IsInvisibleMark(c)) continue;
+        const Glyph& g = Glyphs().Get(c);
+        for (int r = 0; r < kLineHeight; ++r) {
+            const int sy = top + r;
+            if (sy < clip.top || sy >= clip.bottom) continue;
+            const uint16_t bits = g.rows[static_cast<size_t>(r)];
+            if (bits == 0) continue;
+            uint32_t* row = surface.Row(sy);
+            for (int col = 0; col < g.width; ++col) {
+                const int sx = left + col;
+                if ((bits & (0x8000u >> col)) && sx >= clip.left && sx < clip.right) row[sx] = pixel;
+            }
+        }
+        RECT cell{left, top, left + g.width, top + kLineHeight};
+        UnionRect(&drawn, &drawn, &cell);
+        left += g.width;
+    }
+    RECT dirty{};
+    if (IntersectRect(&dirty, &drawn, &clip)) surface.MarkDirty(dirty);
+}
+
+}  // namespace platform::font

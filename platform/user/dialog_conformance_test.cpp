@@ -1,0 +1,592 @@
+// Dialog boxes made from a template: the controls, the item functions, keyboard navigation, the
+// modal loop with its message filter, and the message box. A thread timer drives each running
+// dialog one step per tick, so what a step posted has been handled when the next one runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kTestDialog = 100;
+constexpr INT_PTR kScriptEnded = 77;  // the script ran out of steps before the dialog ended
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+std::u16string TextOf(HWND window) {
+    WCHAR buffer[256] = {};
+    int length = GetWindowTextW(window, buffer, 256);
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::u16string ItemText(HWND dialog, int id) {
+    WCHAR buffer[256] = {};
+    UINT length = GetDlgItemTextW(dialog, id, buffer, 256);
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
+std::u16string ClassOf(HWND window) {
+    WCHAR buffer[64] = {};
+    int length = GetClassNameW(window, buffer, 64);
+    std::u16string name(reinterpret_cast<const char16_t*>(buffer), length > 0 ? static_cast<size_t>(length) : 0);
+    for (char16_t& c : name) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return name;
+}
+
+const WCHAR* Wide(const char16_t* text) { return reinterpret_cast<const WCHAR*>(text); }
+
+bool RunningUnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// What the dialog procedure and the message filter saw.
+struct Record {
+    HWND dialog = nullptr;
+    int initFocusId = 0;  // the control that WM_INITDIALOG's wParam names
+    LPARAM initLParam = 0;
+    std::vector<WPARAM> commands;
+    WPARAM endCommand = 0;  // the command that ended the dialog
+    std::set<int> filterCodes;
+    WPARAM swallowChar = 0;          // the filter drops WM_CHAR of this character
+    std::u16string initEditText;     // put into edit 101 by WM_INITDIALOG
+    bool endInInit = false;
+    BOOL initResult = TRUE;
+};
+Record record;
+
+using Step = std::function<void(HWND dialog)>;
+std::vector<Step> steps;
+size_t nextStep = 0;
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
+    if (record.dialog == nullptr) return;
+    if (nextStep >= steps.size()) {
+        EndDialog(record.dialog, kScriptEnded);
+        return;
+    }
+    Step& step = steps[nextStep++];
+    step(record.dialog);
+}
+
+INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        record.dialog = dialog;
+        record.initFocusId = GetDlgCtrlID(reinterpret_cast<HWND>(wParam));
+        record.initLParam = lParam;
+        if (!record.initEditText.empty()) SetDlgItemTextW(dialog, 101, Wide(record.initEditText.c_str()));
+        if (record.endInInit) EndDialog(dialog, 42);
+        return record.initResult;
+    case WM_COMMAND:
+        record.commands.push_back(wParam);
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            if (record.endCommand == 0) record.endCommand = wParam;
+            EndDialog(dialog, static_cast<INT_PTR>(1000 + wParam));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CALLBACK RecordingFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    record.filterCodes.insert(code);
+    if (code >= 0 && msg != nullptr && msg->message == WM_CHAR && record.swallowChar != 0 &&
+        msg->wParam == record.swallowChar) {
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        record = Record{};
+        steps.clear();
+        nextStep = 0;
+    }
+    void TearDown() override { steps.clear(); }
+
+    INT_PTR Run(std::vector<Step> script, HWND owner = nullptr, LPARAM param = 0x1234) {
+        steps = std::move(script);
+        nextStep = 0;
+        UINT_PTR timer = SetTimer(nullptr, 0, 10, RunStep);
+        INT_PTR result = DialogBoxParamW(Instance(), MAKEINTRESOURCEW(kTestDialog), owner, TestDialogProc, param);
+        KillTimer(nullptr, timer);
+        return result;
+    }
+};
+
+void PostKey(HWND target, UINT virtualKey) {
+    PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+void PostChars(HWND target, std::u16string_view text) {
+    for (char16_t c : text) PostMessageW(target, WM_CHAR, c, 1);
+}
+
+// A control's rectangle in its dialog's client coordinates.
+RECT RectInDialog(HWND dialog, HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+    ScreenToClient(dialog, &topLeft);
+    ScreenToClient(dialog, &bottomRight);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+RECT Mapped(HWND dialog, int x, int y, int cx, int cy) {
+    RECT r{x, y, x + cx, y + cy};
+    MapDialogRect(dialog, &r);
+    return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(DialogTest, CreatesTheTemplateControlsWithTheirIdsStylesPlacesAndTexts) {
+    struct Expected {
+        int id;
+        const char16_t* className;
+        const char16_t* text;
+        DWORD style;
+        int x, y, cx, cy;
+    };
+    const Expected controls[] = {
+        {10, u"STATIC", u"Label", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 8, 8, 48, 8},
+        {101, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 60, 8, 60, 12},
+        {102, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 60, 24, 20, 12},
+        {11, u"STATIC", u"AB\x1e" u"C\x1f" u"D", WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 40, 48, 10},
+        {1, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 40, 50, 14},
+        {2, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 100, 58, 50, 14},
+        {20, u"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, 8, 64, 0, 0},
+        {0xFFFF, u"STATIC", u"Last", WS_CHILD | WS_VISIBLE | SS_LEFT, 60, 76, 30, 8},
+    };
+    int focusAfterInit = 0;
+    INT_PTR result = Run({[&](HWND dialog) {
+        focusAfterInit = GetDlgCtrlID(GetFocus());
+        EXPECT_EQ(ClassOf(dialog), u"#32770");
+        EXPECT_EQ(TextOf(dialog), u"Dialog test");
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_TRUE(SameRect(client, Mapped(dialog, 0, 0, 160, 90)));
+        for (const Expected& e : controls) {
+            SCOPED_TRACE(e.id);
+            HWND control = GetDlgItem(dialog, e.id);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(GetDlgCtrlID(control), e.id);
+            EXPECT_EQ(ClassOf(control), e.className);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & 0xFFFF00FFu, e.style);
+            RECT place = RectInDialog(dialog, control);
+            RECT expected = Mapped(dialog, e.x, e.y, e.cx, e.cy);
+            EXPECT_EQ(place.left, expected.left);
+            EXPECT_EQ(place.top, expected.top);
+            if (e.text == nullptr) continue;  // an icon static takes the icon's size
+            EXPECT_EQ(place.right, expected.right);
+            EXPECT_EQ(place.bottom, expected.bottom);
+            EXPECT_EQ(TextOf(control), e.text);
+        }
+        EXPECT_NE(SendDlgItemMessageW(dialog, 20, STM_GETICON, 0, 0), 0);
+    }});
+    EXPECT_EQ(result, kScriptEnded);
+    EXPECT_EQ(record.initLParam, 0x1234);
+    ASSERT_NE(record.dialog, nullptr);
+    EXPECT_FALSE(IsWindow(record.dialog));
+    // WM_INITDIALOG names the first tab stop, and returning TRUE gives it the focus.
+    EXPECT_EQ(record.initFocusId, 101);
+    EXPECT_EQ(focusAfterInit, 101);
+}
+
+TEST_F(DialogTest, ItemIdsCompareWhole32BitValuesAndMissingItemsReadAsUnchecked) {
+    Run({[&](HWND dialog) {
+        // The template's id -1 is the 16-bit 0xFFFF; -1 and 0x1FFFF do not find it.
+        HWND last = GetDlgItem(dialog, 0xFFFF);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(last), 0xFFFF);
+        EXPECT_EQ(GetDlgItem(dialog, -1), nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, 0x1FFFF), nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, 55), nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 55), 0u);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDOK), 0u);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDOK, BM_GETCHECK, 0, 0), 0);
+    }});
+}
+
+TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
+    struct Case {
+        const char16_t* text;
+        UINT signedValue;
+        BOOL signedTranslated;
+        UINT unsignedValue;
+        BOOL unsignedTranslated;
+    };
+    const Case cases[] = {
+        {u"123", 123, TRUE, 123, TRUE},
+        {u"0", 0, TRUE, 0, TRUE},
+        {u"", 0, FALSE, 0, FALSE},
+        {u"-45", static_cast<UINT>(-45), TRUE, static_cast<UINT>(-45), TRUE},
+        {u"+45", 45, TRUE, 45, TRUE},
+        {u"  17", 17, TRUE, 17, TRUE},
+        {u"17  ", 17, TRUE, 17, TRUE},
+        {u"12abc", 12, TRUE, 12, TRUE},
+        {u"abc", 0, FALSE, 0, FALSE},
+        {u"-", 0, FALSE, 0, FALSE},
+        {u"- 5", 0, FALSE, 0, FALSE},
+        {u"2147483647", 2147483647u, TRUE, 2147483647u, TRUE},
+        {u"2147483648", 0, FALSE, 2147483648u, TRUE},
+        {u"-2147483648", 0, FALSE, 2147483648u, TRUE},
+        {u"-2147483647", static_cast<UINT>(-2147483647), TRUE, 2147483649u, TRUE},
+        {u"4294967295", 0, FALSE, 0, FALSE},
+        {u"4294967294", 0, FALSE, 4294967294u, TRUE},
+        {u"4294967296", 0, FALSE, 0, FALSE},
+        {u"99999999999", 0, FALSE, 0, FALSE},
+        {u"65536", 65536, TRUE, 65536, TRUE},
+    };
+    Run({[&](HWND dialog) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+            ASSERT_TRUE(SetDlgItemTextW(dialog, 101, Wide(c.text)));
+            BOOL translated = 2;
+            EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, TRUE), c.signedValue);
+            EXPECT_EQ(translated, c.signedTranslated);
+            translated = 2;
+            EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, FALSE), c.unsignedValue);
+            EXPECT_EQ(translated, c.unsignedTranslated);
+            EXPECT_EQ(GetDlgItemInt(dialog, 101, nullptr, TRUE), c.signedValue);
+        }
+        BOOL translated = 2;
+        EXPECT_EQ(GetDlgItemInt(dialog, 55, &translated, TRUE), 0u);
+        EXPECT_EQ(translated, FALSE);
+    }});
+}
+
+TEST_F(DialogTest, SetDlgItemIntWritesSignedOrUnsignedDecimal) {
+    struct Case {
+        UINT value;
+        BOOL isSigned;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, TRUE, u"0"},
+        {123, FALSE, u"123"},
+        {static_cast<UINT>(-5), TRUE, u"-5"},
+        {static_cast<UINT>(-5), FALSE, u"4294967291"},
+        {2147483648u, TRUE, u"-2147483648"},
+        {4294967295u, FALSE, u"4294967295"},
+    };
+    Run({[&](HWND dialog) {
+        for (const Case& c : cases) {
+            EXPECT_TRUE(SetDlgItemInt(dialog, 101, c.value, c.isSigned));
+            EXPECT_EQ(ItemText(dialog, 101), c.text) << c.value;
+        }
+        // Setting a missing item still reports success.
+        EXPECT_TRUE(SetDlgItemInt(dialog, 55, 1, TRUE));
+    }});
+}
+
+TEST_F(DialogTest, TabWalksTheTabStopsInTemplateOrderAndWraps) {
+    const int order[] = {101, 102, 1, 2, 101};
+    std::vector<int> seen;
+    std::vector<Step> script;
+    for (size_t i = 0; i < std::size(order); ++i) {
+        script.push_back([&](HWND) {
+            seen.push_back(GetDlgCtrlID(GetFocus()));
+            PostKey(GetFocus(), VK_TAB);
+        });
+    }
+    script.push_back([&](HWND dialog) {
+        for (size_t i = 0; i + 1 < std::size(order); ++i) {
+            HWND from = GetDlgItem(dialog, order[i]);
+            EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, from, FALSE)), order[i + 1]);
+            EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, order[i + 1]), TRUE)), order[i]);
+        }
+    });
+    Run(script);
+    EXPECT_EQ(seen, std::vector<int>(std::begin(order), std::end(order)));
+}
+
+TEST_F(DialogTest, EnterEscapeSpaceAndTheCloseBoxSendTheirCommands) {
+    const auto enter = [](HWND) { PostKey(GetFocus(), VK_RETURN); };
+    const auto tabs = [](int count) {
+        return [count](HWND) {
+            for (int i = 0; i < count; ++i) PostKey(GetFocus(), VK_TAB);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(HWND dialog)> prepare;  // runs a step before the action
+        std::function<void(HWND dialog)> act;
+        WPARAM command;
+    };
+    const Case cases[] = {
+        {"Enter in an edit: the default button", tabs(0), enter, MAKEWPARAM(IDOK, BN_CLICKED)},
+        {"Enter on a push button tabbed to: that button", tabs(3), enter, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"Enter after tabbing past the buttons: the default again", tabs(4), enter, MAKEWPARAM(IDOK, BN_CLICKED)},
+        // Focus set directly does not make a button the default.
+        {"Enter on a push button given focus by SetFocus", [](HWND d) { SetFocus(GetDlgItem(d, IDCANCEL)); }, enter,
+         MAKEWPARAM(IDOK, BN_CLICKED)},
+        {"Escape", tabs(0), [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"Space on a push button", [](HWND d) { SetFocus(GetDlgItem(d, IDCANCEL)); },
+         [](HWND) { PostKey(GetFocus(), VK_SPACE); }, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"the close box", tabs(0), [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); },
+         MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"BM_CLICK", tabs(0), [](HWND d) { SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0); }, MAKEWPARAM(IDOK, BN_CLICKED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record = Record{};
+        INT_PTR result = Run({c.prepare, c.act});
+        EXPECT_EQ(result, static_cast<INT_PTR>(1000 + c.command));
+        EXPECT_EQ(record.endCommand, c.command);
+    }
+}
+
+TEST_F(DialogTest, DefaultIdIsTheDefaultPushButtonUntilChanged) {
+    Run({[](HWND dialog) {
+        EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+        SendMessageW(dialog, DM_SETDEFID, IDCANCEL, 0);
+        EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDCANCEL, DC_HASDEFID));
+        PostKey(GetFocus(), VK_RETURN);
+    }});
+    EXPECT_EQ(record.endCommand, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+}
+
+TEST_F(DialogTest, EditTypingAndEditingKeys) {
+    record.initEditText = u"hello";
+    std::vector<WPARAM> changes;
+    Run({
+        [](HWND dialog) {
+            // The default focus selected the whole text; typing replaces it.
+            DWORD start = 9, end = 9;
+            SendDlgItemMessageW(dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, 5u);
+            record.commands.clear();
+            PostChars(GetFocus(), u"12x34");
+        },
+        [](HWND dialog) {
+            EXPECT_EQ(ItemText(dialog, 101), u"12x34");
+            PostKey(GetFocus(), VK_HOME);
+            PostChars(GetFocus(), u"-");
+            PostKey(GetFocus(), VK_DELETE);
+            PostKey(GetFocus(), VK_END);
+            PostKey(GetFocus(), VK_LEFT);
+            PostKey(GetFocus(), VK_BACK);
+        },
+        [](HWND dialog) {
+            EXPECT_EQ(ItemText(dialog, 101), u"-2x4");
+            LRESULT sel = SendDlgItemMessageW(dialog, 101, EM_GETSEL, 0, 0);
+            EXPECT_EQ(LOWORD(sel), 3);
+            EXPECT_EQ(HIWORD(sel), 3);
+            PostKey(GetFocus(), VK_RIGHT);
+            PostChars(GetFocus(), u"5");
+        },
+        [](HWND dialog) {
+            EXPECT_EQ(ItemText(dialog, 101), u"-2x45");
+            SendDlgItemMessageW(dialog, 101, EM_SETSEL, 1, 3);
+            PostChars(GetFocus(), u"Z");
+        },
+        [](HWND dialog) {
+            EXPECT_EQ(ItemText(dialog, 101), u"-Z45");
+            SendDlgItemMessageW(dialog, 101, EM_LIMITTEXT, 5, 0);
+            SendDlgItemMessageW(dialog, 101, EM_SETSEL, 4, 4);
+            PostChars(GetFocus(), u"678");
+        },
+        [](HWND dialog) {
+            EXPECT_EQ(ItemText(dialog, 101), u"-Z456");
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 101, WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS),
+                      DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+        },
+    });
+    int edits = 0;
+    for (WPARAM command : record.commands) {
+        if (command == MAKEWPARAM(101, EN_CHANGE)) ++edits;
+    }
+    EXPECT_GE(edits, 9);  // one for every change typed above
+}
+
+TEST_F(DialogTest, AnEditWithoutAutoScrollTakesOnlyWhatFitsItsWidth) {
+    std::u16string narrow, wide;
+    Run({
+        [](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, 102));
+            PostChars(GetFocus(), u"123456789012345");
+            SetFocus(GetDlgItem(dialog, 101));
+            PostChars(GetFocus(), u"123456789012345");
+        },
+        [&](HWND dialog) {
+            narrow = ItemText(dialog, 102);
+            wide = ItemText(dialog, 101);
+        },
+    });
+    EXPECT_EQ(wide, u"123456789012345");
+    EXPECT_GT(narrow.size(), 0u);
+    EXPECT_LT(narrow.size(), 15u);
+    EXPECT_EQ(narrow, std::u16string(u"123456789012345").substr(0, narrow.size()));
+    // 20 dialog units hold three digits of the dialog font.
+    EXPECT_EQ(narrow.size(), 3u);
+}
+
+TEST_F(DialogTest, TheMessageFilterSeesTheDialogLoopAndCanDropMessages) {
+    HHOOK hook = SetWindowsHookW(WH_MSGFILTER, RecordingFilter);
+    record.swallowChar = 'x';
+    Run({
+        [](HWND) { PostChars(GetFocus(), u"axb"); },
+        [](HWND dialog) { EXPECT_EQ(ItemText(dialog, 101), u"ab"); },
+    });
+    UnhookWindowsHook(WH_MSGFILTER, RecordingFilter);
+    EXPECT_NE(hook, nullptr);
+    EXPECT_EQ(record.filterCodes.count(MSGF_DIALOGBOX), 1u);
+    EXPECT_EQ(record.filterCodes.count(MSGF_MESSAGEBOX), 0u);
+}
+
+TEST_F(DialogTest, AMessageBoxFromTheDialogRunsItsOwnLoopAndDisablesTheDialog) {
+    SetWindowsHookW(WH_MSGFILTER, RecordingFilter);
+    int boxResult = 0;
+    std::set<int> codesInBox;
+    HWND box = nullptr;
+    Run({
+        [&](HWND dialog) {
+            record.filterCodes.clear();
+            boxResult = MessageBoxW(dialog, L"First line\nThe second, longer line", L"Box caption", MB_OK);
+        },
+        [&](HWND dialog) {
+            box = GetActiveWindow();
+            EXPECT_NE(box, dialog);
+            EXPECT_EQ(ClassOf(box), u"#32770");
+            EXPECT_EQ(TextOf(box), u"Box caption");
+            EXPECT_FALSE(IsWindowEnabled(dialog));
+            codesInBox = record.filterCodes;
+            PostKey(GetFocus(), VK_RETURN);
+        },
+        [&](HWND dialog) {
+            EXPECT_EQ(boxResult, IDOK);
+            EXPECT_FALSE(IsWindow(box));
+            EXPECT_TRUE(IsWindowEnabled(dialog));
+        },
+    });
+    UnhookWindowsHook(WH_MSGFILTER, RecordingFilter);
+    // The message box's own code, as documented; Wine's message box is a plain dialog box and
+    // passes the dialog code.
+    const int expected = RunningUnderWine() ? MSGF_DIALOGBOX : MSGF_MESSAGEBOX;
+    EXPECT_EQ(codesInBox, std::set<int>{expected});
+}
+
+TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = Instance();
+    wc.lpszClassName = L"DialogTestOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, L"DialogTestOwner", L"Owner", WS_POPUP | WS_VISIBLE, 50, 40, 300, 200, nullptr,
+                                 nullptr, Instance(), nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetActiveWindow(owner);
+    bool enabledDuring = true;
+    HWND ownerOfDialog = nullptr;
+    Run({[&](HWND dialog) {
+             enabledDuring = IsWindowEnabled(owner) != FALSE;
+             ownerOfDialog = GetWindow(dialog, GW_OWNER);
+             // The template places the client area, relative to the owner's.
+             RECT offset = Mapped(dialog, 10, 20, 0, 0);
+             POINT expected{offset.left, offset.top};
+             ClientToScreen(owner, &expected);
+             POINT client{0, 0};
+             ClientToScreen(dialog, &client);
+             EXPECT_EQ(client.x, expected.x);
+             EXPECT_EQ(client.y, expected.y);
+         }},
+        owner);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(ownerOfDialog, owner);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    DestroyWindow(owner);
+    UnregisterClassW(L"DialogTestOwner", Instance());
+}
+
+TEST_F(DialogTest, EndDialogFromInitDialogAndAMissingTemplate) {
+    record.endInInit = true;
+    EXPECT_EQ(Run({}), 42);
+    EXPECT_EQ(DialogBoxParamW(Instance(), MAKEINTRESOURCEW(999), nullptr, TestDialogProc, 0), -1);
+}
+
+TEST_F(DialogTest, QuitEndsTheLoopAndIsPostedAgain) {
+    Run({[](HWND) { PostQuitMessage(7); }});
+    ASSERT_NE(record.dialog, nullptr);
+    EXPECT_FALSE(IsWindowVisible(record.dialog) && IsWindow(record.dialog));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    if (IsWindow(record.dialog)) DestroyWindow(record.dialog);
+}
+
+// Static text marks: '&' and 0x1E underline the next character and take no room; 0x1F hides
+// itself and the character after it. Compared as pixels, so any font will do.
+TEST_F(DialogTest, StaticTextMarksAsDrawn) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* drawnLike;
+        bool same;
+    };
+    const Case cases[] = {
+        {u"AB\x1e" u"CD", u"AB&CD", true},
+        {u"AB\x1f" u"xCD", u"ABCD", true},
+        {u"AB\x1e" u"CD", u"ABCD", false},  // the underline shows
+        {u"&AB", u"\x1e" u"AB", true},
+    };
+    std::vector<std::pair<HWND, HWND>> pairs;
+    Run({
+        [&](HWND dialog) {
+            HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+            int y = 4;
+            for (const Case& c : cases) {
+                HWND a = CreateWindowExW(0, L"STATIC", Wide(c.text), WS_CHILD | WS_VISIBLE | SS_LEFT, 4, y, 80, 20, dialog,
+                                         nullptr, Instance(), nullptr);
+                HWND b = CreateWindowExW(0, L"STATIC", Wide(c.drawnLike), WS_CHILD | WS_VISIBLE | SS_LEFT, 90, y, 80, 20,
+                                         dialog, nullptr, Instance(), nullptr);
+                SendMessageW(a, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+                SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+                pairs.emplace_back(a, b);
+                y += 22;
+            }
+            UpdateWindow(dialog);
+        },
+        [&](HWND dialog) {
+            HDC dc = GetDC(dialog);
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                RECT a = RectInDialog(dialog, pairs[i].first), b = RectInDialog(dialog, pairs[i].second);
+                int differing = 0, inked = 0;
+                COLORREF ground = GetPixel(dc, a.left, a.top);
+                for (int y = 0; y < a.bottom - a.top; ++y) {
+                    for (int x = 0; x < a.right - a.left; ++x) {
+                        COLORREF pa = GetPixel(dc, a.left + x, a.top + y);
+                        if (pa != GetPixel(dc, b.left + x, b.top + y)) ++differing;
+                        if (pa != ground) ++inked;
+                    }
+                }
+                EXPECT_GT(inked, 20) << "case " << i;
+                EXPECT_EQ(differing == 0, cases[i].same) << "case " << i << ": " << differing << " pixels differ";
+            }
+            ReleaseDC(dialog, dc);
+        },
+    });
+}
+
+}  // namespace
