@@ -19,42 +19,81 @@ uint32_t EvaluateRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     return result & kPixelMask;
 }
 
+// dst[i] = op(dst[i], src[i]) four pixels at a time, which the compiler turns into vector
+// operations, then the rest.
+template <typename Op>
+void Combine(uint32_t* __restrict dst, const uint32_t* __restrict src, size_t n, Op op) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        dst[i] = op(dst[i], src[i]);
+        dst[i + 1] = op(dst[i + 1], src[i + 1]);
+        dst[i + 2] = op(dst[i + 2], src[i + 2]);
+        dst[i + 3] = op(dst[i + 3], src[i + 3]);
+    }
+    for (; i < n; ++i) dst[i] = op(dst[i], src[i]);
+}
+
+// The same without a source.
+template <typename Op>
+void Transform(uint32_t* __restrict dst, size_t n, Op op) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        dst[i] = op(dst[i]);
+        dst[i + 1] = op(dst[i + 1]);
+        dst[i + 2] = op(dst[i + 2]);
+        dst[i + 3] = op(dst[i + 3]);
+    }
+    for (; i < n; ++i) dst[i] = op(dst[i]);
+}
+
 }  // namespace
 
+// Rows that may overlap (a copy within one row of one surface) are copied with memmove; every other
+// operation is given rows that do not overlap.
 void ApplyRopRow(uint8_t code, uint32_t* dst, const uint32_t* src, uint32_t pattern, int count) {
+    uint32_t* d = dst;
+    const uint32_t* s = src;
+    const auto n = static_cast<size_t>(count);
     switch (code) {
-        case 0xCC:  // SRCCOPY
-            std::memmove(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+        case 0xCC: {  // SRCCOPY
+            const auto to = reinterpret_cast<uintptr_t>(dst), from = reinterpret_cast<uintptr_t>(src);
+            const size_t bytes = n * sizeof(uint32_t);
+            if (to + bytes <= from || from + bytes <= to) {
+                std::memcpy(dst, src, bytes);
+            } else {
+                std::memmove(dst, src, bytes);
+            }
             return;
+        }
         case 0x88:  // SRCAND
-            for (int i = 0; i < count; ++i) dst[i] &= src[i];
+            Combine(d, s, n, [](uint32_t a, uint32_t b) { return a & b; });
             return;
         case 0xEE:  // SRCPAINT
-            for (int i = 0; i < count; ++i) dst[i] |= src[i];
+            Combine(d, s, n, [](uint32_t a, uint32_t b) { return a | b; });
             return;
         case 0x66:  // SRCINVERT
-            for (int i = 0; i < count; ++i) dst[i] ^= src[i];
+            Combine(d, s, n, [](uint32_t a, uint32_t b) { return a ^ b; });
             return;
         case 0x33:  // NOTSRCCOPY
-            for (int i = 0; i < count; ++i) dst[i] = ~src[i] & kPixelMask;
+            Combine(d, s, n, [](uint32_t, uint32_t b) { return ~b & kPixelMask; });
             return;
         case 0x00:  // BLACKNESS
-            std::fill_n(dst, count, 0u);
+            std::fill_n(d, n, 0u);
             return;
         case 0xFF:  // WHITENESS
-            std::fill_n(dst, count, kWhitePixel);
+            std::fill_n(d, n, kWhitePixel);
             return;
         case 0xF0:  // PATCOPY
-            std::fill_n(dst, count, pattern);
+            std::fill_n(d, n, pattern);
             return;
         case 0x55:  // DSTINVERT
-            for (int i = 0; i < count; ++i) dst[i] = ~dst[i] & kPixelMask;
+            Transform(d, n, [](uint32_t a) { return ~a & kPixelMask; });
             return;
         case 0x5A:  // PATINVERT
-            for (int i = 0; i < count; ++i) dst[i] ^= pattern;
+            Transform(d, n, [pattern](uint32_t a) { return a ^ pattern; });
             return;
         default:
-            for (int i = 0; i < count; ++i) dst[i] = EvaluateRop(code, pattern, src ? src[i] : 0, dst[i]);
+            for (size_t i = 0; i < n; ++i) d[i] = EvaluateRop(code, pattern, s ? s[i] : 0, d[i]);
             return;
     }
 }
