@@ -9,9 +9,11 @@ transparent and a sprite below stays visible around the upper one's outline.
 
 1. Find the sprites on the screen. The figure's rare colours (the face: eyes, mouth, highlights)
    vote: each screen pixel of such a colour votes for every placement that would put one of the
-   sprite's pixels of that colour there. A placement is kept when enough of its rare pixels
-   match exactly and no better placement lies within a few pixels of it (a sprite's figure
-   looks much like itself shifted by a pixel or two).
+   sprite's pixels of that colour there. A placement is kept when most of its rare pixels on the
+   screen match exactly (the figure is symmetric: shifted by the distance between its eyes, one
+   eye still matches) and no better placement lies within a few pixels of it (a figure looks much
+   like itself shifted by a pixel or two). Sprites mostly hidden are not found; that only leaves
+   fewer pixels to look at.
 2. For every two sprites A and B found whose rectangles overlap, look at the pixels where A's
    figure has a colour other than black and B has ground (its mask is black), leaving out every
    pixel that a third sprite found might cover. Through the mask these pixels show A, whichever
@@ -29,7 +31,8 @@ import sys
 from collections import Counter
 
 RARE_LIMIT = 60        # a colour is rare when the figure has at most this many pixels of it
-MIN_SCORE = 14         # exact rare-pixel matches a kept placement needs
+MIN_SCORE = 14         # exact rare-pixel matches a kept placement needs,
+MIN_SHARE = 0.6        # and this share of its rare pixels that lie on the screen
 NEIGHBOURHOOD = 8      # a placement this close to a better one is that one, shifted
 MIN_EVIDENCE = 200     # pixels of a sprite under another's ground that the screen must show
 MAX_BLACK_SHARE = 0.03
@@ -76,13 +79,14 @@ def check(rgb, width, height, sprite, mask):
                 votes[(x - dx, y - dy)] += 1
 
     def score(px, py):
-        return sum(1 for x, y, c in rare_pixels
-                   if 0 <= px + x < width and 0 <= py + y < height and screen[(py + y) * width + px + x] == c)
+        on_screen = [(x, y, c) for x, y, c in rare_pixels if 0 <= px + x < width and 0 <= py + y < height]
+        matches = sum(1 for x, y, c in on_screen if screen[(py + y) * width + px + x] == c)
+        return matches if matches >= MIN_SCORE and matches >= MIN_SHARE * len(on_screen) else 0
 
     scored = sorted(((score(px, py), (px, py)) for (px, py), v in votes.items() if v >= MIN_SCORE), reverse=True)
     placements = []
     for s, (px, py) in scored:
-        if s < MIN_SCORE:
+        if s == 0:
             break
         if all(abs(px - qx) > NEIGHBOURHOOD or abs(py - qy) > NEIGHBOURHOOD for qx, qy in placements):
             placements.append((px, py))
