@@ -16,8 +16,7 @@ inline uint32_t PixelOf(COLORREF c) {
 }
 inline COLORREF ColorOf(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
-// A memory DC with a bitmap selected: compatible with the screen, or made by CreateBitmap from
-// pixels.
+// A memory DC with a bitmap compatible with the screen selected, black or filled with pixels.
 class TestBitmap {
 public:
     TestBitmap(int width, int height) : width_(width), height_(height) {
@@ -27,13 +26,7 @@ public:
         ReleaseDC(nullptr, screen);
         previous_ = SelectObject(dc_, bitmap_);
     }
-    TestBitmap(int width, int height, const Pixels& pixels) : width_(width), height_(height) {
-        HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-        bitmap_ = CreateBitmap(width, height, 1, 32, pixels.data());
-        previous_ = SelectObject(dc_, bitmap_);
-    }
+    TestBitmap(int width, int height, const Pixels& pixels) : TestBitmap(width, height) { Fill(pixels); }
     ~TestBitmap() {
         SelectObject(dc_, previous_);
         DeleteObject(bitmap_);
@@ -63,9 +56,11 @@ public:
         return out;
     }
 
+    // Pixel by pixel, so that no blit under test is needed to set up another.
     void Fill(const Pixels& pixels) {
-        for (int y = 0; y < height_; ++y)
+        for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) SetPixel(dc_, x, y, ColorOf(pixels[static_cast<size_t>(y) * width_ + x]));
+        }
     }
 
 private:
