@@ -49,15 +49,27 @@ std::vector<Range> Sampling(int src, int dst) {
     return out;
 }
 
-// The whole stretched picture of `source` (w x h) at dstW x dstH.
-Pixels Reference(const Pixels& source, int w, int h, int dstW, int dstH, int mode) {
-    const std::vector<Range> columns = Sampling(w, dstW), rows = Sampling(h, dstH);
+// The stretch of the sw x sh rectangle at (sx, sy) of `source` (w x h) to dstW x dstH over
+// `background`. Source pixels outside the source bitmap take no part; a destination pixel left
+// with none keeps the background.
+Pixels Reference(const Pixels& source, int w, int h, int sx, int sy, int sw, int sh, int dstW, int dstH, int mode,
+                 const Pixels& background) {
+    std::vector<Range> columns = Sampling(sw, dstW), rows = Sampling(sh, dstH);
+    auto clip = [](std::vector<Range>& ranges, int offset, int limit) {
+        for (Range& r : ranges) {
+            r.first = std::max(r.first + offset, 0);
+            r.end = std::min(r.end + offset, limit);
+        }
+    };
+    clip(columns, sx, w);
+    clip(rows, sy, h);
     auto combine = [mode](uint32_t a, uint32_t b) { return mode == WHITEONBLACK ? (a | b) : (a & b); };
     // Fold the columns of every source row first, then the rows.
     Pixels folded(static_cast<size_t>(h) * dstW);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < dstW; ++x) {
             const Range& c = columns[x];
+            if (c.end <= c.first) continue;
             uint32_t v = source[static_cast<size_t>(y) * w + (mode == COLORONCOLOR ? c.end - 1 : c.first)];
             if (mode != COLORONCOLOR) {
                 for (int j = c.first + 1; j < c.end; ++j) v = combine(v, source[static_cast<size_t>(y) * w + j]);
@@ -65,10 +77,12 @@ Pixels Reference(const Pixels& source, int w, int h, int dstW, int dstH, int mod
             folded[static_cast<size_t>(y) * dstW + x] = v;
         }
     }
-    Pixels out(static_cast<size_t>(dstW) * dstH);
+    Pixels out = background;
     for (int y = 0; y < dstH; ++y) {
         const Range& r = rows[y];
+        if (r.end <= r.first) continue;
         for (int x = 0; x < dstW; ++x) {
+            if (columns[x].end <= columns[x].first) continue;
             uint32_t v = folded[static_cast<size_t>(r.first) * dstW + x];
             if (mode != COLORONCOLOR) {
                 for (int j = r.first + 1; j < r.end; ++j) v = combine(v, folded[static_cast<size_t>(j) * dstW + x]);
@@ -77,6 +91,11 @@ Pixels Reference(const Pixels& source, int w, int h, int dstW, int dstH, int mod
         }
     }
     return out;
+}
+
+// The whole stretched picture of `source` (w x h) at dstW x dstH.
+Pixels Reference(const Pixels& source, int w, int h, int dstW, int dstH, int mode) {
+    return Reference(source, w, h, 0, 0, w, h, dstW, dstH, mode, Pixels(static_cast<size_t>(dstW) * dstH));
 }
 
 // Pixels with few bits set, so that ORs of many stay distinct.
@@ -122,17 +141,35 @@ TEST(StretchBlt, ShrinksAndGrowsEachAxisInEveryMode) {
     }
 }
 
-TEST(StretchBlt, ThePartOfTheSourceRectangleAsked) {
+// A part of the source, inside it or reaching past its edges: what lies outside takes no part.
+TEST(StretchBlt, APartOfTheSourceAndPastItsEdges) {
     constexpr int kW = 12, kH = 9;
     const Pixels source = DensePattern(kW, kH, 2);
     TestBitmap src(kW, kH, source);
-    // The 7 x 5 block at (3, 2) into 4 x 11.
-    Pixels block;
-    for (int y = 2; y < 7; ++y)
-        for (int x = 3; x < 10; ++x) block.push_back(source[static_cast<size_t>(y) * kW + x]);
-    TestBitmap dst(4, 11);
-    EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 11, src.dc(), 3, 2, 7, 5, SRCCOPY));
-    EXPECT_TRUE(SamePixels(dst.Read(), Reference(block, 7, 5, 4, 11, BLACKONWHITE), 4));
+    struct Case {
+        int sx, sy, sw, sh, dw, dh;
+    };
+    const Case cases[] = {
+        {3, 2, 7, 5, 4, 11},    // inside
+        {8, 0, 8, 9, 16, 9},    // growth past the right
+        {-3, 0, 6, 9, 13, 9},   // growth past the left
+        {6, 0, 12, 9, 5, 9},    // shrink past the right
+        {-6, 0, 12, 9, 7, 9},   // shrink past the left
+        {0, -4, 12, 8, 12, 17}, // growth past the top
+        {0, 5, 12, 10, 12, 3},  // shrink past the bottom
+        {-2, -2, 16, 13, 10, 30},
+        {20, 0, 4, 4, 8, 8},    // wholly outside: nothing drawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " at " << c.sx << "," << c.sy << " to " << c.dw << "x"
+                                        << c.dh);
+        const Pixels background = Pattern(c.dw, c.dh, 3);
+        TestBitmap dst(c.dw, c.dh, background);
+        EXPECT_TRUE(StretchBlt(dst.dc(), 0, 0, c.dw, c.dh, src.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+        EXPECT_TRUE(SamePixels(dst.Read(),
+                               Reference(source, kW, kH, c.sx, c.sy, c.sw, c.sh, c.dw, c.dh, BLACKONWHITE, background),
+                               c.dw));
+    }
 }
 
 // The sprite's size into every square from 2 x 2 to 1100 x 1100, as the zoom saver draws it.
