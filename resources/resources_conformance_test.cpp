@@ -374,6 +374,10 @@ TEST(SharedIcons, DrawnIconShowsItsImageThroughItsMask) {
         HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(c.group));
         ASSERT_NE(icon, nullptr) << c.group;
         EXPECT_EQ(LoadIconW(Instance(), MAKEINTRESOURCEW(c.group)), icon) << "shared icons have one handle";
+        const WCHAR* byName = c.group == 100 ? L"#100" : L"#101";
+        EXPECT_EQ(LoadIconW(Instance(), byName), icon);
+        // A shared icon outlives DestroyIcon, which reports success.
+        EXPECT_TRUE(DestroyIcon(icon));
         IconImage image = DecodeRawIcon(RawResource(3, MAKEINTRESOURCEW(c.image)));
         ASSERT_EQ(image.indices.size(), 32u);
         RECT all{0, 0, 40, 40};
@@ -392,6 +396,9 @@ TEST(SharedIcons, DrawnIconShowsItsImageThroughItsMask) {
     }
     EXPECT_EQ(LoadIconW(Instance(), MAKEINTRESOURCEW(104)), nullptr);  // KOPARUII's group, not here
     EXPECT_FALSE(DrawIcon(dc, 0, 0, nullptr));
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, reinterpret_cast<HICON>(0x12345)));
+    EXPECT_FALSE(DestroyIcon(nullptr));
+    EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(0x12345)));
     DeleteObject(brush);
     SelectObject(dc, old);
     DeleteObject(canvas);

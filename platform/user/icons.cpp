@@ -126,12 +126,26 @@ bool BestEntry(const uint8_t* group, size_t size, WORD& id) {
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
     // The system's own icons (a null instance) are not part of this platform.
     if (!instance || !name) return nullptr;
-    auto key = std::make_tuple(instance, IS_INTRESOURCE(name) != 0, static_cast<WORD>(0), std::u16string());
+    auto key = std::make_tuple(instance, true, static_cast<WORD>(0), std::u16string());
     if (IS_INTRESOURCE(name)) {
         std::get<2>(key) = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     } else {
+        std::u16string& text = std::get<3>(key);
         for (const char16_t* p = reinterpret_cast<const char16_t*>(name); *p; ++p) {
-            std::get<3>(key).push_back(platform::text::FoldCase(*p));
+            text.push_back(platform::text::FoldCase(*p));
+        }
+        // "#100" names the same icon as MAKEINTRESOURCE(100), and gets the same handle.
+        bool ordinal = text.size() > 1 && text[0] == u'#';
+        unsigned value = 0;
+        for (size_t i = 1; ordinal && i < text.size(); ++i) {
+            ordinal = text[i] >= u'0' && text[i] <= u'9';
+            value = (value * 10 + (text[i] - u'0')) & 0xFFFF;
+        }
+        if (ordinal) {
+            std::get<2>(key) = static_cast<WORD>(value);
+            text.clear();
+        } else {
+            std::get<1>(key) = false;
         }
     }
     IconRegistry& registry = Registry();
