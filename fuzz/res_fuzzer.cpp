@@ -1,7 +1,7 @@
 // The program's resources read from any .res image: registering it never reads outside it; in an
 // image whose records are well formed every record can be found by its type and name and gives
 // its own bytes; and the readers of what the savers load from it (string tables, dialog
-// templates, bitmaps) take whatever those bytes are without reading past them.
+// templates, bitmaps, icon groups) take whatever those bytes are without reading past them.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -144,6 +144,20 @@ void LoadAndFreeBitmap(HINSTANCE instance, LPCWSTR name, bool isOrdinal, const s
     if (bitmap) Check(DeleteObject(bitmap) != 0, "a loaded bitmap can be deleted");
 }
 
+// An icon group as the About box and the dialog's icon control use it: loaded, drawn, let go.
+void LoadAndDrawIcon(HINSTANCE instance, LPCWSTR name) {
+    HICON icon = LoadIconW(instance, name);
+    if (!icon) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(40, 40, 1, 32, nullptr);
+    HGDIOBJ kept = SelectObject(dc, target);
+    DrawIcon(dc, 4, -3, icon);
+    SelectObject(dc, kept);
+    DeleteObject(target);
+    DeleteDC(dc);
+    DestroyIcon(icon);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -191,6 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case res::kBitmap:
             LoadAndFreeBitmap(instance, name, r.nameIsOrdinal, r.nameText);
             break;
+        case res::kGroupIcon:
+            LoadAndDrawIcon(instance, name);
+            break;
         default:
             break;
         }
@@ -206,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (res::FindResourceBytes(instance, MAKEINTRESOURCEW(res::kDialog), MAKEINTRESOURCEW(2003), &dialog, &dialogSize)) {
         ReadDialog(dialog, dialogSize);
     }
+    LoadAndDrawIcon(instance, MAKEINTRESOURCEW(100));
     for (const char* name : {"KOPARUDIB", "KOPARUMSK"}) {
         HBITMAP bitmap = LoadBitmapA(instance, name);
         if (bitmap) DeleteObject(bitmap);
