@@ -228,6 +228,15 @@ TEST_F(DialogTest, ItemIdsCompareWhole32BitValuesAndMissingItemsReadAsUnchecked)
     }});
 }
 
+// An unsigned reading of a minus sign: the documentation has the minus checked for only in a
+// signed reading, so the text holds no number (0, not translated), and the settings dialogs rely
+// on that. Wine negates the number instead, as strtoul does; these rows expect Wine's value there.
+#ifdef _WIN32
+#define UNSIGNED_MINUS(wineValue) wineValue, TRUE
+#else
+#define UNSIGNED_MINUS(wineValue) 0, FALSE
+#endif
+
 TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
     struct Case {
         const char16_t* text;
@@ -240,7 +249,7 @@ TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
         {u"123", 123, TRUE, 123, TRUE},
         {u"0", 0, TRUE, 0, TRUE},
         {u"", 0, FALSE, 0, FALSE},
-        {u"-45", static_cast<UINT>(-45), TRUE, static_cast<UINT>(-45), TRUE},
+        {u"-45", static_cast<UINT>(-45), TRUE, UNSIGNED_MINUS(static_cast<UINT>(-45))},
         {u"+45", 45, TRUE, 45, TRUE},
         {u"  17", 17, TRUE, 17, TRUE},
         {u"17  ", 17, TRUE, 17, TRUE},
@@ -250,8 +259,8 @@ TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
         {u"- 5", 0, FALSE, 0, FALSE},
         {u"2147483647", 2147483647u, TRUE, 2147483647u, TRUE},
         {u"2147483648", 0, FALSE, 2147483648u, TRUE},
-        {u"-2147483648", 0, FALSE, 2147483648u, TRUE},
-        {u"-2147483647", static_cast<UINT>(-2147483647), TRUE, 2147483649u, TRUE},
+        {u"-2147483648", 0, FALSE, UNSIGNED_MINUS(2147483648u)},
+        {u"-2147483647", static_cast<UINT>(-2147483647), TRUE, UNSIGNED_MINUS(2147483649u)},
         {u"4294967295", 0, FALSE, 0, FALSE},
         {u"4294967294", 0, FALSE, 4294967294u, TRUE},
         {u"4294967296", 0, FALSE, 0, FALSE},

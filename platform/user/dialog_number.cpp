@@ -17,6 +17,9 @@ DialogNumber ParseDialogNumber(std::u16string_view text, bool isSigned) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     bool negative = false;
+    // Only a signed reading looks for a minus sign; to an unsigned one it is not a digit, so
+    // there is no number at all. (Wine negates instead, as strtoul does.)
+    if (i < text.size() && text[i] == u'-' && !isSigned) return {};
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     if (i == text.size() || !IsDigit(text[i])) return {};
     const uint64_t limit = isSigned ? kSignedLimit : kUnsignedLimit;
