@@ -162,5 +162,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
         EnableWindow(owner, TRUE);
     }
     ShowWindow(dialog, SW_HIDE);
+    // Wakes the modal loop when EndDialog was not called from one of its messages.
+    PostMessageW(dialog, WM_NULL, 0, 0);
     return TRUE;
 }

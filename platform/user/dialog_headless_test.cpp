@@ -1,0 +1,204 @@
+// The dialog manager with input as the user gives it (key state, mouse) and what it draws, on the
+// headless back end: what the conformance tests cannot post.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kTestDialog = 100;
+
+struct Recorded {
+    HWND dialog = nullptr;
+    std::vector<WPARAM> commands;
+};
+Recorded run;
+
+INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        run.dialog = dialog;
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        run.commands.push_back(wParam);
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, static_cast<INT_PTR>(LOWORD(wParam)));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+class DialogInput : public testing::Test {
+protected:
+    void SetUp() override {
+        headless::Start(headless::Options{});
+        run = Recorded{};
+    }
+    // Every run ends by itself; EndDialog from a script action, outside any message, wakes the
+    // modal loop too.
+    void TearDown() override { EXPECT_FALSE(headless::TimedOut()); }
+    // Runs the test dialog; each action runs 100 ms of virtual time after the one before.
+    INT_PTR Show(std::vector<std::function<void()>> actions) {
+        for (size_t i = 0; i < actions.size(); ++i) headless::At(100 * (i + 1), actions[i]);
+        headless::At(100 * (actions.size() + 1), [] { EndDialog(run.dialog, 99); });
+        return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTestDialog), nullptr, RecordingProc, 0);
+    }
+};
+
+POINT CenterOnScreen(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int FocusId() { return GetDlgCtrlID(GetFocus()); }
+
+TEST_F(DialogInput, ShiftTabWalksBackwardsAndWraps) {
+    std::vector<int> seen;
+    auto shiftTab = [&] {
+        headless::KeyDown(VK_SHIFT);
+        headless::PressKey(VK_TAB);
+        headless::KeyUp(VK_SHIFT);
+    };
+    Show({[&] { seen.push_back(FocusId()); shiftTab(); },
+          [&] { seen.push_back(FocusId()); shiftTab(); },
+          [&] { seen.push_back(FocusId()); headless::PressKey(VK_TAB); },
+          [&] { seen.push_back(FocusId()); }});
+    EXPECT_EQ(seen, (std::vector<int>{101, 2, 1, 2}));
+}
+
+TEST_F(DialogInput, AClickIsAPressAndAReleaseInsideTheButton) {
+    INT_PTR result = Show({
+        [] {
+            // Pressed on OK, released outside it: nothing.
+            const POINT ok = CenterOnScreen(GetDlgItem(run.dialog, IDOK));
+            headless::MoveMouse(ok.x, ok.y);
+            headless::ButtonDown(0);
+            headless::MoveMouse(ok.x, ok.y + 60);
+            headless::ButtonUp(0);
+        },
+        [] {
+            const POINT cancel = CenterOnScreen(GetDlgItem(run.dialog, IDCANCEL));
+            headless::ClickAt(cancel.x, cancel.y);
+        },
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_FALSE(run.commands.empty());
+    EXPECT_EQ(run.commands.back(), MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    for (WPARAM command : run.commands) EXPECT_NE(command, MAKEWPARAM(IDOK, BN_CLICKED));
+}
+
+TEST_F(DialogInput, TypedTextAndAClickThatPlacesTheCaret) {
+    std::u16string text;
+    DWORD caret = 99;
+    Show({
+        [] { headless::TypeText(u"1234"); },
+        [] {
+            // Between the first and the second digit.
+            HWND edit = GetDlgItem(run.dialog, 101);
+            RECT r{};
+            GetWindowRect(edit, &r);
+            headless::ClickAt(r.left + 2 + 4 + platform::font::kBaseUnitX + 1, (r.top + r.bottom) / 2);
+        },
+        [] { headless::TypeText(u"9"); },
+        [&] {
+            WCHAR buffer[32] = {};
+            GetDlgItemTextW(run.dialog, 101, buffer, 32);
+            text = reinterpret_cast<const char16_t*>(buffer);
+            SendDlgItemMessageW(run.dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+        },
+    });
+    EXPECT_EQ(text, u"19234");
+    EXPECT_EQ(caret, 2u);
+}
+
+TEST_F(DialogInput, UnitsAreThoseOfTheEightBySixteenFont) {
+    RECT mapped{1, 1, 4, 8};
+    Show({[&] { MapDialogRect(run.dialog, &mapped); }});
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
+    EXPECT_EQ(mapped.left, 2);
+    EXPECT_EQ(mapped.top, 2);
+    EXPECT_EQ(mapped.right, 8);
+    EXPECT_EQ(mapped.bottom, 16);
+}
+
+// Pixels of the dialog in client coordinates.
+COLORREF PixelAt(HWND dialog, int x, int y) {
+    HDC dc = GetDC(dialog);
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(dialog, dc);
+    return color;
+}
+
+RECT PlaceOf(HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(dialog, &a);
+    ScreenToClient(dialog, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+int InkIn(HWND dialog, const RECT& r, COLORREF ink) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) count += PixelAt(dialog, x, y) == ink ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(DialogInput, TheDialogDrawsItsFaceControlsAndIcon) {
+    const COLORREF black = RGB(0, 0, 0), grey = RGB(0xC0, 0xC0, 0xC0), white = RGB(0xFF, 0xFF, 0xFF);
+    Show({[=] {
+        HWND d = run.dialog;
+        EXPECT_EQ(PixelAt(d, 2, 2), grey);
+        // The default button's frame is two pixels thick, the other's one.
+        const RECT ok = PlaceOf(d, IDOK), cancel = PlaceOf(d, IDCANCEL);
+        EXPECT_EQ(PixelAt(d, ok.left + 1, (ok.top + ok.bottom) / 2), black);
+        EXPECT_NE(PixelAt(d, cancel.left + 1, (cancel.top + cancel.bottom) / 2), black);
+        EXPECT_GT(InkIn(d, ok, black), InkIn(d, RECT{ok.left, ok.top, ok.left + 3, ok.bottom}, black));
+        // Text in the label, a white edit field, and the icon's blue quarter.
+        EXPECT_GT(InkIn(d, PlaceOf(d, 10), black), 20);
+        const RECT edit = PlaceOf(d, 101);
+        EXPECT_EQ(PixelAt(d, (edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2), white);
+        const RECT icon = PlaceOf(d, 20);
+        EXPECT_EQ(icon.right - icon.left, 32);
+        EXPECT_EQ(PixelAt(d, icon.left + 8, icon.top + 8), RGB(0, 0, 0xFF));
+        EXPECT_EQ(PixelAt(d, icon.left + 1, icon.top + 1), grey);  // transparent corner
+    }});
+}
+
+TEST_F(DialogInput, AMessageBoxFitsItsTextAndClosesWithTheCloseBox) {
+    int result = 0;
+    HWND box = nullptr;
+    RECT shortBox{}, longBox{};
+    std::u16string caption;
+    headless::At(100, [&] {
+        box = GetActiveWindow();
+        GetClientRect(box, &shortBox);
+        headless::PressKey(VK_ESCAPE);
+    });
+    headless::At(200, [&] {
+        box = GetActiveWindow();
+        GetClientRect(box, &longBox);
+        WCHAR buffer[32] = {};
+        GetWindowTextW(box, buffer, 32);
+        caption = reinterpret_cast<const char16_t*>(buffer);
+        headless::CloseBox(box);
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, L"Short", L"A", MB_OK), IDOK);
+    result = MessageBoxA(nullptr, "一行目\n二行目はもっと長い行です", "設定", MB_OK);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(caption, u"設定");
+    EXPECT_GE(longBox.right, platform::font::TextWidth(u"二行目はもっと長い行です"));
+    EXPECT_GT(longBox.right, shortBox.right);
+    EXPECT_EQ(longBox.bottom - shortBox.bottom, platform::font::kLineHeight);
+}
+
+}  // namespace
