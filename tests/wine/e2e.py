@@ -52,8 +52,15 @@ WRITTEN = {
 }
 # Ticks the native build computes to cover what a screenshot can show: KOPARU2's whole cycle at
 # 640 pixels across (320 ticks), and KOPARUII's path for longer than the capture window lasts.
-NATIVE_TICKS = {"KOPARU2": 321, "KOPARUII": 2500}
-CAPTURE_SECONDS = 12
+NATIVE_TICKS = {"KOPARU2": 321, "KOPARUII": 1600}
+CAPTURE_SECONDS = 30
+MATCHES_WANTED = 3
+# The frames that must be among those matched: for KOPARU2 a square that StretchBlt shrinks on
+# both axes (side below 82) and one that it enlarges on both (side above 103).
+FRAMES_WANTED = {
+    "KOPARU2": lambda ticks: any(t < 41 for t in ticks) and any(52 <= t <= 320 for t in ticks),
+    "KOPARUII": lambda ticks: True,
+}
 
 
 class Failure(Exception):
@@ -313,25 +320,38 @@ def native_frame(tool, tick, folder):
 
 def frame_for_frame(session, program_name, scr, tool):
     frames = native_frames(tool, NATIVE_TICKS[program_name])
+    black = zlib.crc32(bytes(WIDTH * HEIGHT * 3))
     session.set_profile(None)
     program = start_saver(session, scr)
     started = time.monotonic()
-    shots = 0
-    # A capture can fall between two frames: try again until one matches.
-    while time.monotonic() - started < CAPTURE_SECONDS:
+    shots, matched, missed = 0, {}, 0
+    # A capture can fall between two frames, so some screenshots match nothing; a black screen
+    # would match the first ticks of KOPARU2 and prove nothing.
+    def enough():
+        return len(matched) >= MATCHES_WANTED and FRAMES_WANTED[program_name](matched)
+
+    while time.monotonic() - started < CAPTURE_SECONDS and not enough():
         shot = session.screenshot()
         shots += 1
-        tick = frames.get(zlib.crc32(shot))
-        if tick is not None:
-            break
-    else:
-        raise Failure("none of %d screenshots equals a frame of the native build" % shots)
-    if native_frame(tool, tick, session.folder) != shot:
-        raise Failure("the screenshot's hash matches native tick %d but its pixels differ" % tick)
+        crc = zlib.crc32(shot)
+        if crc == black:
+            continue
+        tick = frames.get(crc)
+        if tick is None:
+            missed += 1
+        elif tick not in matched:
+            matched[tick] = shot
+    print("frame for frame: %d screenshots, %d equal native ticks %s, %d match no frame" %
+          (shots, len(matched), sorted(matched), missed))
+    if not enough():
+        raise Failure("too few screenshots equal a frame of the native build, or not the frames wanted")
+    for tick, shot in matched.items():
+        if native_frame(tool, tick, session.folder) != shot:
+            raise Failure("the screenshot's hash matches native tick %d but its pixels differ" % tick)
     session.key("space")
     if session.exit_code(program) != 0:
         raise Failure("the saver did not end with exit code 0")
-    print("frame for frame: screenshot %d equals native tick %d pixel for pixel" % (shots, tick))
+    print("frame for frame: each of those screenshots equals its native frame pixel for pixel")
 
 
 def masked_field(session, scr):
