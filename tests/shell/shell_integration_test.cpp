@@ -131,7 +131,8 @@ TEST_F(ShellRun, LosingActivationRunsTheMovementTest) {
     // Before any movement it only records the cursor.
     Begin(u"KOPARU /s");
     headless::At(100, [] { headless::DeactivateApp(); });
-    headless::At(3000, [] { headless::PressKey('A'); });
+    // Keys now go to the other program: a click ends the run.
+    headless::At(3000, [] { headless::Click(0); });
     EXPECT_EQ(Run(), 0);
     EXPECT_GE(headless::Now(), 3000u);
 
