@@ -145,15 +145,15 @@ def bouncer_frame(image, start=None, velocity=None):
     return image, ""
 
 
-def zoom_frame(image):
+def zoom_frame(image, smallest=100):
     """KOPARU2: the sprite stretched into a square centred on the screen, black around it."""
     bounds = image.bounds_of_colour()
     if bounds is None:
         return None, "the screen is black"
     left, top, right, bottom = bounds
     side = right - left
-    if not 100 <= side <= 500:
-        return None, f"square {side} pixels wide, waiting for one of 100 to 500"
+    if not smallest <= side <= 500:
+        return None, f"square {side} pixels wide, waiting for one of {smallest} to 500"
     if abs(left + right - image.width) > 2:
         return None, f"square not centred across: {bounds}"
     if top < (image.height - side) // 2 - 2 or bottom > (image.height + side) // 2 + 2:
@@ -177,7 +177,7 @@ SAVERS = {
         "frame": field_frame,
         "key": "a",
         # (profile key, what is typed, what the profile must hold)
-        "fields": [("コパルーの速度", "20", "20"), ("こぱるの数", "200", "200"), ("x座標", "5", "5"),
+        "fields": [("コパルーの速度", "20", "20"), ("こぱるの数", "100", "100"), ("x座標", "5", "5"),
                    ("y座標", "6", "6"), ("x速度", "-7", "4294967289"), ("y速度", "8", "8")],
     },
     "KOPARUII": {
@@ -189,7 +189,9 @@ SAVERS = {
         "configured_frame": lambda image: bouncer_frame(image, start=(300, 200), velocity=(-14, 15)),
     },
     "KOPARU2": {
-        "frame": zoom_frame,
+        # A square of a good size for the screenshot; after the dialog any size will do.
+        "frame": lambda image: zoom_frame(image, smallest=250),
+        "configured_frame": zoom_frame,
         "key": "space",
         "fields": [("コパルーの速度", "50", "50")],
     },
@@ -417,7 +419,7 @@ def read_profile(session):
 
 def scenario_configure_ok(session, saver):
     process, dialog, image = open_dialog(session)
-    session.save_screenshot(image, f"dialog-{session.name}.png")
+    session.save_screenshot(image, "dialog.png" if session.name == "KOPARU3" else f"dialog-{session.name}.png")
 
     session.xdotool("key", "F1")
     about = session.wait_for_window(process, ABOUT_TITLE)
