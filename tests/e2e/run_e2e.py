@@ -16,6 +16,9 @@ Scenarios:
   configure-ok      the dialog, its About box on F1, typed values written on Enter, exit 1; then a
                     save run shows the new values at work
   configure-cancel  values typed and Esc pressed: nothing written, exit 1
+  configure-close   values typed and the dialog closed by a window manager: nothing written, exit 1
+  no-display        no display at all: save mode exits with 0, configuration mode with 1, and
+                    neither writes anything
 """
 
 import collections
@@ -26,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import x11_close
 
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 30.0  # seconds any one condition may take to come true
@@ -201,12 +206,22 @@ SAVERS = {
 class Session:
     """One Xvfb, one fresh home folder, and the programs started in them."""
 
-    def __init__(self, name, program):
-        self.name, self.program = name, program
+    def __init__(self, name, program, display=True):
+        self.name, self.program, self.display = name, program, display
         self.processes = []
+        self.xvfb = None
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="koparu-e2e-")
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("DISPLAY", None)
+        self.env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"), LC_ALL="C.UTF-8")
+        if self.display:
+            self.env["DISPLAY"] = self.start_xvfb()
+        return self
+
+    def start_xvfb(self):
         read_end, write_end = os.pipe()
         # -wr: wherever the saver's window failed to cover the screen, the frame checks see white.
         self.xvfb = subprocess.Popen(
@@ -224,19 +239,16 @@ class Session:
                 raise Failure("Xvfb did not report a display")
             number += chunk
         os.close(read_end)
-        self.env = dict(os.environ)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.update(DISPLAY=":" + number.decode().strip(), HOME=self.home,
-                        XDG_CONFIG_HOME=os.path.join(self.home, "config"), LC_ALL="C.UTF-8")
-        return self
+        return ":" + number.decode().strip()
 
     def __exit__(self, *exc):
         for process, _ in self.processes:
             if process.poll() is None:
                 process.kill()
                 process.wait()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
         shutil.rmtree(self.home, ignore_errors=True)
         return False
 
@@ -275,6 +287,12 @@ class Session:
         if code != 0:
             raise Failure(f"xdotool {' '.join(arguments)} failed")
         return out.decode("utf-8", "replace")
+
+    def request_close(self, window):
+        try:
+            x11_close.request_close(window, self.env["DISPLAY"])
+        except (OSError, x11_close.X11Error) as error:
+            raise Failure(f"could not send window {window} a close request: {error}")
 
     def screen(self, window="root"):
         code, out = self.tool("import", "-silent", "-window", window, "-depth", "8", "ppm:-")
@@ -341,6 +359,7 @@ class Session:
 
 
 def expect_saver_window(session):
+    """The saver's window covers the screen, above every other window; returns it."""
     windows = session.windows()
     if not windows:
         raise Failure("the saver shows no window")
@@ -350,6 +369,7 @@ def expect_saver_window(session):
         raise Failure(f"the saver's window does not cover the screen: {geometry.strip()}")
     if session.stacking()[-1] != top:
         raise Failure("another window is above the saver's")
+    return top
 
 
 def start_saver(session, saver, check=None):
@@ -362,8 +382,11 @@ def start_saver(session, saver, check=None):
 
 def scenario_save_frames(session, saver):
     process, image = start_saver(session, saver)
-    expect_saver_window(session)
+    window = expect_saver_window(session)
     session.save_screenshot(image, f"{session.name}.png")
+    # A window manager's close button is refused: the saver ends only on the user's input.
+    session.request_close(window)
+    session.wait_for_new_frames(process, 2, "a window manager's close request")
     # 1 right and 2 down: three pixels from the first position, which must not end the saver.
     session.xdotool("mousemove", "401", "302")
     session.wait_for_new_frames(process, 2, "a mouse move of three pixels")
@@ -464,12 +487,31 @@ def scenario_configure_cancel(session, saver):
         raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
 
 
+def scenario_configure_close(session, saver):
+    process, dialog, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in saver["fields"]])
+    session.request_close(dialog)
+    session.expect_exit(process, 1, "a window manager's close request to the dialog")
+    if read_profile(session) is not None:
+        raise Failure(f"closing the dialog wrote control.ini: {read_profile(session)!r}")
+
+
+def scenario_no_display(session, saver):
+    for argument, code in (("/s", 0), ("/c", 1)):
+        process = session.start(argument)
+        session.expect_exit(process, code, f"{argument} without a display")
+    if read_profile(session) is not None:
+        raise Failure(f"a run without a display wrote control.ini: {read_profile(session)!r}")
+
+
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
     "save-click": scenario_save_click,
     "configure-ok": scenario_configure_ok,
     "configure-cancel": scenario_configure_cancel,
+    "configure-close": scenario_configure_close,
+    "no-display": scenario_no_display,
 }
 
 
@@ -483,7 +525,7 @@ def main(argv):
         return SKIPPED
     scenario, name, program = argv[1], argv[2], argv[3]
     try:
-        with Session(name, program) as session:
+        with Session(name, program, display=scenario != "no-display") as session:
             SCENARIOS[scenario](session, SAVERS[name])
     except Failure as failure:
         print(f"{name} {scenario}: {failure}", file=sys.stderr)
