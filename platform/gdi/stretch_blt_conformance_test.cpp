@@ -28,9 +28,10 @@ struct Range {
     int first, end;  // source pixels [first, end)
 };
 
-// For each destination pixel, the source pixels it shows.
+// For each destination pixel, the source pixels it shows: a growth looks up each destination
+// pixel, a shrink sends each source pixel to its destination.
 std::vector<Range> Sampling(int src, int dst) {
-    std::vector<Range> out(static_cast<size_t>(dst));
+    std::vector<Range> out(static_cast<size_t>(dst), Range{0, 0});
     const int64_t s = src, d = dst;
     if (dst >= src) {
         for (int64_t k = 0; k < d; ++k) {
@@ -39,13 +40,12 @@ std::vector<Range> Sampling(int src, int dst) {
         }
         return out;
     }
-    // The first source pixel folded into destination k: the smallest j with (2j + 1) D - 1 >= 2 S k.
-    auto firstOf = [&](int64_t k) {
-        const int64_t numerator = 2 * s * k - d + 1;
-        return static_cast<int>(numerator <= 0 ? 0 : (numerator + 2 * d - 1) / (2 * d));
-    };
     const int last = dst == 1 ? src - 1 : src;
-    for (int64_t k = 0; k < d; ++k) out[k] = Range{firstOf(k), k + 1 < d ? firstOf(k + 1) : last};
+    for (int64_t j = 0; j < last; ++j) {
+        Range& r = out[((2 * j + 1) * d - 1) / (2 * s)];
+        if (r.end == r.first) r.first = static_cast<int>(j);
+        r.end = static_cast<int>(j + 1);
+    }
     return out;
 }
 
