@@ -146,7 +146,8 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode, bool focusFirstTabStop
             DispatchMessageW(&msg);
         }
     }
-    INT_PTR result = 0;
+    // A loop ended without EndDialog (WM_QUIT) gives IDOK, as the platform's does.
+    INT_PTR result = IDOK;
     if ((data = DialogDataOf(dialog)) != nullptr) {
         if (data->ended) result = data->result;
         if (HWND disabled = data->disabledOwner) {

@@ -537,7 +537,8 @@ TEST_F(DialogTest, EndDialogFromInitDialogAndAMissingTemplate) {
 }
 
 TEST_F(DialogTest, QuitEndsTheLoopAndIsPostedAgain) {
-    Run({[](HWND) { PostQuitMessage(7); }});
+    // Without EndDialog the result is IDOK.
+    EXPECT_EQ(Run({[](HWND) { PostQuitMessage(7); }}), IDOK);
     ASSERT_NE(record.dialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(record.dialog) && IsWindow(record.dialog));
     MSG msg{};
@@ -596,6 +597,95 @@ TEST_F(DialogTest, StaticTextMarksAsDrawn) {
             ReleaseDC(dialog, dc);
         },
     });
+}
+
+TEST_F(DialogTest, AButtonClicksOnReleaseInsideItAndAnEditPlacesTheCaretWhereClicked) {
+    DWORD caretAtStart = 99, caretAtEnd = 99;
+    std::vector<WPARAM> commandsAfterMissedClick;
+    const INT_PTR result = Run({
+        [](HWND dialog) {
+            HWND ok = GetDlgItem(dialog, IDOK);
+            PostMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(400, 400));  // released outside
+            SetDlgItemTextW(dialog, 101, L"12345");
+        },
+        [&](HWND dialog) {
+            commandsAfterMissedClick = record.commands;
+            HWND edit = GetDlgItem(dialog, 101);
+            PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
+            PostMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(1, 5));
+        },
+        [&](HWND dialog) {
+            SendDlgItemMessageW(dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&caretAtStart), 0);
+            HWND edit = GetDlgItem(dialog, 101);
+            RECT client{};
+            GetClientRect(edit, &client);
+            PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 2, 5));
+            PostMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 2, 5));
+        },
+        [&](HWND dialog) {
+            SendDlgItemMessageW(dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&caretAtEnd), 0);
+            HWND cancel = GetDlgItem(dialog, IDCANCEL);
+            PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        },
+    });
+    for (WPARAM command : commandsAfterMissedClick) EXPECT_NE(command, MAKEWPARAM(IDOK, BN_CLICKED));
+    EXPECT_EQ(caretAtStart, 0u);
+    EXPECT_EQ(caretAtEnd, 5u);
+    EXPECT_EQ(result, 1000 + MAKEWPARAM(IDCANCEL, BN_CLICKED));
+}
+
+TEST_F(DialogTest, AMessageBoxClosesWithIdOkHoweverItIsClosed) {
+    // As documented, a box with only OK gives IDOK for Escape too; Wine's gives IDCANCEL for
+    // Escape and the close box.
+    const int cancelled = RunningUnderWine() ? IDCANCEL : IDOK;
+    struct Case {
+        const char* what;
+        std::function<void(HWND box)> close;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter", [](HWND) { PostKey(GetFocus(), VK_RETURN); }, IDOK},
+        {"Escape", [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, cancelled},
+        {"the close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, cancelled},
+        {"its OK button", [](HWND box) { SendDlgItemMessageW(box, IDOK, BM_CLICK, 0, 0); }, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record = Record{};
+        int boxResult = 0;
+        Run({
+            [&](HWND dialog) { boxResult = MessageBoxW(dialog, L"Text", L"Caption", MB_OK); },
+            [&](HWND) { c.close(GetActiveWindow()); },
+            [&](HWND dialog) {
+                EXPECT_EQ(GetActiveWindow(), dialog);
+                EndDialog(dialog, 5);
+            },
+        });
+        EXPECT_EQ(boxResult, c.result);
+    }
+}
+
+TEST_F(DialogTest, AMessageBoxIsAsWideAsItsLongestLine) {
+    RECT narrow{}, wide{};
+    int height[2] = {};
+    std::vector<Step> script;
+    for (int i = 0; i < 2; ++i) {
+        script.push_back([i](HWND dialog) {
+            MessageBoxW(dialog, i == 0 ? L"Short" : L"Short\nA much longer line than the first one", L"Size", MB_OK);
+        });
+        script.push_back([&, i](HWND) {
+            RECT r{};
+            GetClientRect(GetActiveWindow(), &r);
+            (i == 0 ? narrow : wide) = r;
+            height[i] = r.bottom;
+            PostKey(GetFocus(), VK_RETURN);
+        });
+    }
+    Run(script);
+    EXPECT_GT(wide.right, narrow.right);
+    EXPECT_GT(height[1], height[0]);
 }
 
 }  // namespace
