@@ -70,6 +70,13 @@ BOOL WINAPI BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, in
             return FALSE;
         }
     }
+    // Whole rows of two different surfaces of one width lie end to end: one copy does them all.
+    if (code == 0xCC && !stage && !sameSurface && area.width == to.width && area.width == from.width) {
+        ApplyRopRow(code, to.Row(area.y), from.pixels.data() + static_cast<size_t>(area.srcY) * from.width, 0,
+                    area.width * area.height);
+        to.MarkDirty(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+        return TRUE;
+    }
     for (int i = 0; i < area.height; ++i) {
         const int row = bottomUp ? area.height - 1 - i : i;
         const uint32_t* source = from.pixels.data() + static_cast<size_t>(area.srcY + row) * from.width + area.srcX;

@@ -138,6 +138,15 @@ TEST(BitBlt, ClipsToTheDestinationAndTheSourceAtEveryEdge) {
     }
 }
 
+TEST(BitBlt, WholeRowsBetweenBitmapsOfOneWidth) {
+    constexpr int kW = 5;
+    const Pixels source = Pattern(kW, 4, 13), target = Pattern(kW, 6, 14);
+    TestBitmap src(kW, 4, source);
+    TestBitmap dst(kW, 6, target);
+    EXPECT_TRUE(BitBlt(dst.dc(), 0, 3, kW, 4, src.dc(), 0, 1, SRCCOPY));
+    EXPECT_EQ(dst.Read(), Expected(target, kW, 6, &source, kW, 4, 0, 3, kW, 4, 0, 1, kRops[0].result));
+}
+
 TEST(BitBlt, NegativeExtentsCountBackFromTheCorner) {
     constexpr int kW = 6, kH = 4;
     const Pixels source = Pattern(kW, kH, 6), target = Pattern(kW, kH, 7);
