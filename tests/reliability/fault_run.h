@@ -1,0 +1,22 @@
+// One save-mode run of the linked saver on the headless back end, ended by a key, with what the
+// fault tests check after it: the exit code, the ticks, whether the screen stayed black, and
+// what was left of GDI objects and device contexts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+struct FaultRun {
+    int exitCode = -1;
+    unsigned ticks = 0;
+    bool screenAlwaysBlack = true;  // at every idle once the saver window existed
+    size_t liveGdiObjects = 0;
+    size_t liveDeviceContexts = 0;
+};
+
+// A key ends the run after `ticks` timer ticks, or at `quietMs` of virtual time if they have not
+// all come by then (a run without a timer). `eachIdle` runs whenever the queue has gone idle while
+// the saver window exists. The saver's own state must be reset before.
+FaultRun RunSaveMode(int width, int height, unsigned ticks, uint64_t quietMs = 5000,
+                     const std::function<void()>& eachIdle = {});
