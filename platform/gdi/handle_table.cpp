@@ -1,5 +1,7 @@
-// The GDI handle table. Like the platform's, a handle is a 16-bit slot index in its low half and
-// a reuse count in its high half: a deleted object's handle stays invalid when its slot is reused.
+// The GDI handle table. A handle holds a slot index in its low half and a reuse count in its high
+// half, so a deleted object's handle stays invalid when its slot is reused. The low two bits are
+// always 2: the window manager's handles are multiples of four, so a window handle given to a GDI
+// call (or a GDI handle to USER) never finds an object.
 #include <new>
 #include <vector>
 
@@ -9,7 +11,8 @@
 namespace platform::gdi {
 namespace {
 
-constexpr size_t kMaxSlots = 0xFFFF;
+constexpr size_t kMaxSlots = 0x3FFF;  // beyond the platform's default quota of 10000 objects
+constexpr uintptr_t kTag = 2;
 
 struct Slot {
     std::unique_ptr<GdiObject> object;
@@ -27,16 +30,16 @@ Table& TheTable() {
 }
 
 uintptr_t HandleValue(size_t index, uint16_t generation) {
-    return (static_cast<uintptr_t>(generation) << 16) | (index + 1);
+    return (static_cast<uintptr_t>(generation) << 16) | (index << 2) | kTag;
 }
 
 Slot* SlotOf(HGDIOBJ handle) {
     const auto value = reinterpret_cast<uintptr_t>(handle);
-    if (value == 0 || value > 0xFFFFFFFFu) return nullptr;
-    const size_t index = (value & 0xFFFF) - 1;
+    if ((value & 3) != kTag || value > 0xFFFFFFFFu) return nullptr;
+    const size_t index = (value & 0xFFFF) >> 2;
     const auto generation = static_cast<uint16_t>(value >> 16);
     Table& table = TheTable();
-    if ((value & 0xFFFF) == 0 || index >= table.slots.size()) return nullptr;
+    if (index >= table.slots.size()) return nullptr;
     Slot& slot = table.slots[index];
     if (!slot.object || slot.generation != generation) return nullptr;
     return &slot;

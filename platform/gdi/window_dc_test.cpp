@@ -185,8 +185,10 @@ TEST(Handles, StayDeadWhenTheirSlotIsReused) {
     EXPECT_EQ(GetObjectType(first), 0u);
     EXPECT_FALSE(DeleteObject(first));
     EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_BRUSH));
-    // Values that were never handles.
-    for (uintptr_t value : {uintptr_t{1}, uintptr_t{0xFFFF}, uintptr_t{0x10000}, ~uintptr_t{0}}) {
+    // Values that were never handles, window handles (multiples of four) among them.
+    EXPECT_NE(reinterpret_cast<uintptr_t>(second) % 4, 0u);
+    for (uintptr_t value : {uintptr_t{1}, uintptr_t{0xFFFF}, uintptr_t{0x10000}, uintptr_t{0x10020},
+                            reinterpret_cast<uintptr_t>(second) & ~uintptr_t{3}, ~uintptr_t{0}}) {
         EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(value)), 0u) << value;
     }
     COLORREF color = 0;
