@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct Tables {
             char c = static_cast<char>(b);
             single[b] = b == 0 ? u'\0' : DecodeOne(toUtf16, &c, 1);
         }
+        // The platform's table gives the bytes iconv leaves out characters of their own.
+        const std::pair<uint8_t, char16_t> extras[] = {
+            {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'}};
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(static_cast<uint8_t>(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
@@ -78,6 +82,10 @@ struct Tables {
         }
         iconv_close(toUtf16);
         iconv_close(fromUtf16);
+        for (auto [byte, unit] : extras) {
+            if (single[byte] == 0) single[byte] = unit;
+            if (encode[unit] == 0) encode[unit] = byte;
+        }
     }
 };
 
@@ -109,13 +117,13 @@ std::u16string FromAnsi(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         uint8_t b = static_cast<uint8_t>(bytes[i]);
         if (IsLeadByte(b)) {
-            if (i + 1 < bytes.size() && IsTrailByte(static_cast<uint8_t>(bytes[i + 1]))) {
+            // A lead byte takes the byte after it whatever that is, as the platform reads
+            // CP932: a pair that is no character is one U+30FB.
+            if (i + 1 < bytes.size() && bytes[i + 1] != '\0') {
                 char16_t c = t.pairs[b * 256 + static_cast<uint8_t>(bytes[i + 1])];
                 out.push_back(c ? c : kUndecodable);
                 ++i;
             } else {
-                // A lead byte without its trail: the next byte stands on its own, so a bracket
-                // or '=' after a broken character is still seen.
                 out.push_back(kUndecodable);
             }
             continue;

@@ -20,12 +20,13 @@ TEST(CodePage932, DecodesSingleAndDoubleByteCharacters) {
         {"\x5C\x7E", u"\\~"},
         {"\x87\x54\xFA\x40", u"\u2160\u2170"},        // NEC and IBM extensions
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-        // Not CP932: each undecodable character is U+30FB, and a lead byte whose next byte
-        // cannot follow it leaves that byte to stand on its own.
+        // Bytes iconv leaves out, as the platform's table has them.
+        {"\x80\xA0\xFD\xFE\xFF", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+        // Not CP932: each undecodable character is U+30FB, and a lead byte takes the byte after
+        // it whatever that is.
         {"\x85\x40", u"\u30FB"},
         {"\x83", u"\u30FB"},
-        {"\x83=1", u"\u30FB=1"},
-        {"\xFD" "a", u"\u30FB" "a"},
+        {"\x83=1", u"\u30FB" "1"},
     };
     for (const Case& c : cases) EXPECT_EQ(FromAnsi(c.bytes), c.text) << c.bytes;
 }
@@ -43,6 +44,7 @@ TEST(CodePage932, EncodesAsThePlatformDoes) {
         {u"\u2170", "\xFA\x40"},   // the IBM extension wins over NEC's copy
         {u"\u20AC\u00E9", "??"},   // not in the code page
         {u"\U0001F600", "??"},     // a surrogate pair is two unknown units
+        {u"\uF8F0\uF8F3", "\xA0\xFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(ToAnsi(c.text), c.bytes);
 }

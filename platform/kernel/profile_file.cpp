@@ -31,8 +31,7 @@ size_t FindCharacter(std::string_view s, char c) {
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (text::IsLeadByte(b)) {
-            unsigned char t = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
-            if (t >= 0x40 && t <= 0xFC && t != 0x7F) ++i;
+            if (i + 1 < s.size() && s[i + 1] != '\0') ++i;  // the lead byte's partner, as FromAnsi pairs them
             continue;
         }
         if (s[i] == c) return i;
