@@ -1,6 +1,7 @@
 // KOPARUII's configuration dialog 2003.
 #include "savers/bouncer/bouncer_settings.h"
 #include "savers/common/profile_keys.h"
+#include "savers/common/saver_common.h"
 #include "shell/shell.h"
 
 namespace {
@@ -33,8 +34,6 @@ void SaveSettings(HWND dialog) {
 
 }  // namespace
 
-BOOL SaverRegisterClasses(HINSTANCE) { return 1; }
-
 INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -58,7 +57,7 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         return FALSE;
     default:
-        if (shellState.helpMessage != 0 && message == shellState.helpMessage) ShowAboutBox(dialog);
+        if (IsHelpRequest(message)) ShowAboutBox(dialog);
         return FALSE;
     }
 }

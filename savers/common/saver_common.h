@@ -9,5 +9,9 @@ void FillClientBlack(HWND hwnd, HDC dc);
 // One integer setting from the program's own profile section, by the profile's read rule.
 int ReadProfileInt(const char* key, int defaultValue);
 
+// True for the shell's help message (F1 in a settings dialog), which every dialog answers with
+// the About box.
+bool IsHelpRequest(UINT message);
+
 // Timer 200 drives every saver's frames.
 constexpr UINT_PTR kFrameTimerId = 200;

@@ -1,5 +1,6 @@
 // KOPARU3's configuration dialog 2003.
 #include "savers/common/profile_keys.h"
+#include "savers/common/saver_common.h"
 #include "savers/field/field_settings.h"
 #include "shell/shell.h"
 
@@ -37,8 +38,6 @@ void SaveSettings(HWND dialog) {
 
 }  // namespace
 
-BOOL SaverRegisterClasses(HINSTANCE) { return 1; }
-
 INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -60,7 +59,7 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         if (wParam == 110) ShowAboutBox(dialog);
         return FALSE;
     default:
-        if (shellState.helpMessage != 0 && message == shellState.helpMessage) ShowAboutBox(dialog);
+        if (IsHelpRequest(message)) ShowAboutBox(dialog);
         return FALSE;
     }
 }

@@ -1,9 +1,8 @@
 // KOPARU2's configuration dialog 2003.
 #include "savers/common/profile_keys.h"
+#include "savers/common/saver_common.h"
 #include "savers/zoom/zoom_settings.h"
 #include "shell/shell.h"
-
-BOOL SaverRegisterClasses(HINSTANCE) { return 1; }
 
 INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -30,7 +29,7 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         if (wParam == 110) ShowAboutBox(dialog);
         return FALSE;
     default:
-        if (shellState.helpMessage != 0 && message == shellState.helpMessage) ShowAboutBox(dialog);
+        if (IsHelpRequest(message)) ShowAboutBox(dialog);
         return FALSE;
     }
 }
