@@ -401,7 +401,8 @@ def main():
             acp = code_page(session, args.probe)
             print("LANG=%s: Wine's ANSI code page (GetACP) is %d" % (LOCALES[args.locale], acp))
             if args.locale == "ja" and acp != 932:
-                raise Failure("a Japanese locale should give code page 932")
+                raise Failure("LANG=ja_JP.UTF-8 gave code page %d, not 932: is the locale missing from "
+                              "\"locale -a\"? (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)" % acp)
             save_mode(session, args.scr)
             config_mode(session, args.program, args.scr)
             if args.program == "KOPARU3":
