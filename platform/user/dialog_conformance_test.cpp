@@ -325,6 +325,11 @@ TEST_F(DialogTest, TabWalksTheTabStopsInTemplateOrderAndWraps) {
             EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, from, FALSE)), order[i + 1]);
             EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, order[i + 1]), TRUE)), order[i]);
         }
+        // Disabled and hidden controls are passed over.
+        EnableWindow(GetDlgItem(dialog, 102), FALSE);
+        ShowWindow(GetDlgItem(dialog, IDOK), SW_HIDE);
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 101), FALSE)), IDCANCEL);
+        EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDCANCEL), TRUE)), 101);
     });
     Run(script);
     EXPECT_EQ(seen, std::vector<int>(std::begin(order), std::end(order)));
@@ -480,6 +485,7 @@ TEST_F(DialogTest, AMessageBoxFromTheDialogRunsItsOwnLoopAndDisablesTheDialog) {
             EXPECT_NE(box, dialog);
             EXPECT_EQ(ClassOf(box), u"#32770");
             EXPECT_EQ(TextOf(box), u"Box caption");
+            EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
             EXPECT_FALSE(IsWindowEnabled(dialog));
             codesInBox = record.filterCodes;
             PostKey(GetFocus(), VK_RETURN);
