@@ -1,5 +1,10 @@
 #include "tests/reliability/fault_run.h"
 
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <string>
+
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -32,4 +37,25 @@ FaultRun RunSaveMode(int width, int height, unsigned ticks, uint64_t quietMs, co
     run.liveGdiObjects = PlatformLiveGdiObjects();
     run.liveDeviceContexts = PlatformLiveDeviceContexts();
     return run;
+}
+
+int RunConfigureOk(const std::string& profileBefore) {
+    BeginSaverRun(u"SAVER /c", 640, 480);
+    WriteProfileFile(profileBefore);
+    headless::At(100, [] { headless::PressKey(VK_RETURN); });
+    return RunShell();
+}
+
+size_t StrayProfileFiles() {
+    const char* home = getenv("XDG_CONFIG_HOME");
+    if (!home) return 0;
+    size_t stray = 0;
+    if (DIR* dir = opendir((std::string(home) + "/koparu").c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            stray += name != "." && name != ".." && name != "control.ini" && name != "control.ini.lock";
+        }
+        closedir(dir);
+    }
+    return stray;
 }

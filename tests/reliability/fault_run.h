@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct FaultRun {
     int exitCode = -1;
@@ -20,3 +21,10 @@ struct FaultRun {
 // the saver window exists. The saver's own state must be reset before.
 FaultRun RunSaveMode(int width, int height, unsigned ticks, uint64_t quietMs = 5000,
                      const std::function<void()>& eachIdle = {});
+
+// A configuration-mode run from a profile file of these bytes that presses OK in the dialog; the
+// exit code.
+int RunConfigureOk(const std::string& profileBefore);
+
+// Files in the Windows folder other than the profile and its lock: what a failed write left.
+size_t StrayProfileFiles();

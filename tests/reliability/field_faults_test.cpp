@@ -1,14 +1,18 @@
 // KOPARU3 run whole while the system refuses what it asks for: no timer, no sprite, a canvas that
 // cannot be allocated, no bitmap at all. Each run keeps the behaviour its failure handling gives,
 // ends on a key with exit code 0, and leaves no GDI object or device context behind.
+// And a dialog whose OK meets a failing profile write leaves the file byte for byte as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "savers/field/field_settings.h"
 #include "savers/field/field_state.h"
+#include "platform/platform.h"
 #include "tests/reliability/fault_run.h"
+#include "tests/reliability/profile_write_fault.h"
 #include "tests/reliability/saver_faults.h"
+#include "tests/support/saver_run.h"
 
 namespace {
 
@@ -83,5 +87,36 @@ const FieldFault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Field, FieldFaults, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<FieldFault>& info) { return std::string(info.param.name); });
+
+class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
+
+TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
+    fieldState = FieldState{};
+    saverSettings = SaverSettings{};
+    const std::string before = ProfileBefore("ScreenSaver.KOPARU3");
+    platform::kernel::profile::SetWriteFaultForTests(GetParam().fault);
+    const int code = RunConfigureOk(before);
+    platform::kernel::profile::SetWriteFaultForTests(platform::kernel::profile::WriteFault::None);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadProfileFile(), before);
+    EXPECT_EQ(StrayProfileFiles(), 0u);
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+}
+
+TEST(ProfileFaults, WithoutAFaultTheSaveChangesOnlyItsOwnSection) {
+    fieldState = FieldState{};
+    saverSettings = SaverSettings{};
+    const std::string before = ProfileBefore("ScreenSaver.KOPARU3");
+    EXPECT_EQ(RunConfigureOk(before), 1);
+    const std::string after = ReadProfileFile();
+    EXPECT_NE(after, before);
+    const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
+    EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
+    EXPECT_EQ(StrayProfileFiles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),
+                         [](const testing::TestParamInfo<ProfileWriteFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
