@@ -21,10 +21,8 @@ LRESULT SetClassCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     // The parent may decide for its children.
     if (w->parent && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     if ((w = FindWindowRecord(hwnd)) == nullptr) return FALSE;
-    if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) {
-        SetCursor(w->windowClass->cursor);
-        return TRUE;
-    }
+    // FALSE even when the class cursor was set, as Wine answers.
+    if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) SetCursor(w->windowClass->cursor);
     return FALSE;
 }
 
@@ -53,8 +51,8 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes the window it is pressed in.
-        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) SendMessageW(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the window it is pressed in, by a posted command as Wine does it.
+        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageW(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & kSysCommandMask) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);

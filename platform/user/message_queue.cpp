@@ -125,8 +125,9 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         Backend* backend = CurrentBackend();
         if (backend) backend->Idle();
         // The idle callback may have posted, painted or quit: look again before waiting.
-        if (!state.posted.empty() || state.quitPending || !state.input.empty()) continue;
-        const uint64_t deadline = NextTimerDue();
+        MSG waiting{};
+        if (TakeMessage(waiting, hwnd, filterMin, filterMax, false)) continue;
+        const uint64_t deadline = NextTimerDue(hwnd, filterMin, filterMax);
         if (!backend) {
             // Nothing can arrive without a back end but timers.
             if (deadline == UINT64_MAX) return -1;

@@ -39,9 +39,11 @@ bool TakeTimerMessage(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     return true;
 }
 
-uint64_t NextTimerDue() {
+uint64_t NextTimerDue(HWND filter, UINT min, UINT max) {
     uint64_t next = UINT64_MAX;
-    for (const Timer& t : State().timers) next = std::min(next, t.due);
+    for (const Timer& t : State().timers) {
+        if (MatchesFilter(t.window, WM_TIMER, filter, min, max)) next = std::min(next, t.due);
+    }
     return next;
 }
 

@@ -127,7 +127,7 @@ void UpdateKeyState(UINT virtualKey, bool down);
 
 // Timers (timers.cpp).
 bool TakeTimerMessage(MSG& out, HWND filter, UINT min, UINT max, bool remove);
-uint64_t NextTimerDue();  // UINT64_MAX when there is none
+uint64_t NextTimerDue(HWND filter, UINT min, UINT max);  // of the timers the filter takes; UINT64_MAX: none
 void KillTimersOf(HWND hwnd);
 
 // Default text handling (window_text.cpp).

@@ -181,7 +181,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     }
     if (!FindWindowRecord(hwnd)) return nullptr;
     if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        if (FindWindowRecord(hwnd)) DestroyWindow(hwnd);
+        // The window goes with WM_NCDESTROY alone: it never heard WM_DESTROY (as under Wine).
+        if (FindWindowRecord(hwnd)) FreeWindow(hwnd);
         return nullptr;
     }
     Window* created = FindWindowRecord(hwnd);
