@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -55,6 +57,8 @@ Glyph EmptyBox(char16_t c) {
 // The .hex file is read once, on the first glyph asked for; each glyph is decoded when first used.
 class GlyphSource {
 public:
+    explicit GlyphSource(std::vector<std::string> files) : files_(std::move(files)) {}
+
     const Glyph& Get(char16_t c) {
         auto found = cache_.find(c);
         if (found != cache_.end()) return found->second;
@@ -64,7 +68,7 @@ public:
 private:
     void Load() {
         loaded_ = true;
-        for (const char* path : kFontFiles) {
+        for (const std::string& path : files_) {
             std::ifstream file(path, std::ios::binary);
             if (!file) continue;
             contents_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -112,15 +116,22 @@ private:
         return g;
     }
 
+    std::vector<std::string> files_;
     bool loaded_ = false;
     std::string contents_;
     std::vector<uint32_t> offsets_;  // position of each glyph's digits; 0 when absent
     std::unordered_map<char16_t, Glyph> cache_;
 };
 
-GlyphSource& Glyphs() {
-    static GlyphSource source;
+std::unique_ptr<GlyphSource>& Source() {
+    static std::unique_ptr<GlyphSource> source;
     return source;
+}
+
+GlyphSource& Glyphs() {
+    auto& source = Source();
+    if (!source) source = std::make_unique<GlyphSource>(std::vector<std::string>(std::begin(kFontFiles), std::end(kFontFiles)));
+    return *source;
 }
 
 }  // namespace
@@ -134,6 +145,11 @@ int TextWidth(std::u16string_view text) {
     int width = 0;
     for (char16_t c : text) width += CharWidth(c);
     return width;
+}
+
+void UseFontFileForTests(const char* path) {
+    Source().reset();
+    if (path) Source() = std::make_unique<GlyphSource>(std::vector<std::string>{path});
 }
 
 void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color) {

@@ -19,4 +19,7 @@ int TextWidth(std::u16string_view text);      // one line
 // are painted.
 void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color);
 
+// Tests only: glyphs come from this .hex file from now on (null: the unifont package's again).
+void UseFontFileForTests(const char* path);
+
 }  // namespace platform::font

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/win32.h"
 
 namespace platform::font {
@@ -18,6 +21,47 @@ TEST(Font, WidthsOfHalfAndFullWidthGlyphsAndTheMarks) {
     for (const Case& c : cases) EXPECT_EQ(CharWidth(c.c), c.width) << static_cast<int>(c.c);
     EXPECT_EQ(TextWidth(u"最初のX位置(\x1eX\x1fｴ):"), 5 * 16 + 6 * 8);
     EXPECT_EQ(TextWidth(u""), 0);
+}
+
+// Ink pixels that DrawTextLine leaves in a 24 x 16 bitmap.
+int InkOf(std::u16string_view text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(24, 16, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DrawTextLine(dc, 0, 0, text, RGB(255, 255, 255));
+    int inked = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 24; ++x) inked += GetPixel(dc, x, y) == RGB(255, 255, 255) ? 1 : 0;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return inked;
+}
+
+TEST(Font, AMissingFileGivesBoxesOfTheRightWidthAndAFileGivesItsGlyphs) {
+    UseFontFileForTests("/nonexistent/unifont.hex");
+    EXPECT_EQ(CharWidth(u'A'), 8);
+    EXPECT_EQ(CharWidth(u'あ'), 16);
+    EXPECT_EQ(CharWidth(0x1E), 0);
+    const int box = InkOf(u"A");
+    EXPECT_GT(box, 0);
+    EXPECT_GT(InkOf(u"あ"), box);
+
+    // One half-width glyph, one full-width: an all-ink A and a single-pixel あ.
+    const std::string path = testing::TempDir() + "font_test.hex";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("0041:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n", file);
+    std::fputs("3042:8000000000000000000000000000000000000000000000000000000000000000\n", file);
+    std::fclose(file);
+    UseFontFileForTests(path.c_str());
+    EXPECT_EQ(InkOf(u"A"), 8 * 16);
+    EXPECT_EQ(InkOf(u"あ"), 1);
+    EXPECT_EQ(CharWidth(u'B'), 8);  // not in the file: a box
+    EXPECT_EQ(InkOf(u"B"), box);
+    UseFontFileForTests(nullptr);
+    std::remove(path.c_str());
 }
 
 TEST(Font, DrawsTheGlyphPixelsOnly) {
