@@ -30,14 +30,6 @@ ButtonState* StateOf(HWND hwnd) {
 DWORD TypeOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 bool IsCheckBox(DWORD type) { return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX; }
 
-std::u16string TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
-    const int copied = GetWindowTextW(hwnd, reinterpret_cast<LPWSTR>(text.data()), static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
 void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {
     if (s.pushed == pushed) return;
     s.pushed = pushed;
@@ -75,7 +67,7 @@ void PaintPushButton(HWND hwnd, HDC dc, const ButtonState& s, const RECT& client
         FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kShadowColor);
         FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, kShadowColor);
     }
-    const Label label = ParseLabel(TextOf(hwnd), true);
+    const Label label = ParseLabel(WindowTextOf(hwnd), true);
     const int width = font::TextWidth(label.text);
     const int shift = s.pushed ? 1 : 0;
     const int x = (client.right - width) / 2 + shift;
@@ -102,7 +94,7 @@ void PaintCheckBox(HWND hwnd, HDC dc, const ButtonState& s, const RECT& client) 
             FillSolid(dc, RECT{x, y, x + 1, y + 3}, kTextColor);
         }
     }
-    const Label label = ParseLabel(TextOf(hwnd), true);
+    const Label label = ParseLabel(WindowTextOf(hwnd), true);
     const int x = kCheckBoxSize + 4;
     const int y = (client.bottom - font::kLineHeight) / 2;
     DrawLabelLine(dc, x, y, label, LineSpan{0, label.text.size()}, IsWindowEnabled(hwnd) ? kTextColor : kGrayTextColor);

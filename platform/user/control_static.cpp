@@ -33,14 +33,6 @@ HICON LoadNamedIcon(const CREATESTRUCTW& cs) {
     return LoadIconW(cs.hInstance, cs.lpszName);
 }
 
-std::u16string TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
-    const int copied = GetWindowTextW(hwnd, reinterpret_cast<LPWSTR>(text.data()), static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
@@ -53,7 +45,7 @@ void Paint(HWND hwnd) {
     if (type == SS_ICON) {
         if (StaticState* s = StateOf(hwnd); s && s->icon) DrawIcon(dc, 0, 0, s->icon);
     } else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
-        const Label label = ParseLabel(TextOf(hwnd), !(style & SS_NOPREFIX));
+        const Label label = ParseLabel(WindowTextOf(hwnd), !(style & SS_NOPREFIX));
         const COLORREF color = IsWindowEnabled(hwnd) ? kTextColor : kGrayTextColor;
         int y = 0;
         for (const LineSpan& span : WrapLines(label.text, client.right)) {

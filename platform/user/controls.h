@@ -51,6 +51,9 @@ std::vector<LineSpan> WrapLines(std::u16string_view text, int width);
 // One line of a label at (x, y) with its underlines.
 void DrawLabelLine(HDC dc, int x, int y, const Label& label, LineSpan span, COLORREF color);
 
+// The window's text, as GetWindowTextW gives it.
+std::u16string WindowTextOf(HWND hwnd);
+
 // WM_COMMAND to the parent with the control's id and a notification code.
 void NotifyParent(HWND control, WORD code);
 
