@@ -1,4 +1,4 @@
-// DeleteObject, GetObjectA and GetObjectType.
+// GetObjectA and GetObjectType: what an object is.
 #include <cstring>
 
 #include "platform/gdi/gdi_objects.h"
@@ -24,30 +24,6 @@ int Fill(const void* record, int recordSize, int size, void* buffer) {
 }  // namespace
 
 using namespace platform::gdi;
-
-BOOL WINAPI DeleteObject(HGDIOBJ handle) {
-    GdiObject* object = FindObject(handle);
-    if (!object) return FALSE;
-    if (object->stock) return TRUE;
-    switch (object->kind) {
-        case ObjectKind::Bitmap:
-            // A bitmap still selected into a DC is refused and stays usable.
-            if (object->selections > 0) return FALSE;
-            break;
-        case ObjectKind::Brush:
-        case ObjectKind::Font:
-            // A selected brush or font goes when its DC lets go of it.
-            if (object->selections > 0) {
-                object->deletePending = true;
-                return TRUE;
-            }
-            break;
-        default:
-            return FALSE;
-    }
-    EraseObject(handle);
-    return TRUE;
-}
 
 int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     GdiObject* object = FindObject(static_cast<HGDIOBJ>(handle));
