@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,40 @@ TEST_F(Profile, StringsAreCutToTheBufferAndLoseTheirQuotes) {
     EXPECT_STREQ(buffer, "abcd");
     EXPECT_EQ(ReadString("S", "quoted"), "q r");
     EXPECT_EQ(ReadString("S", "none", "dflt"), "dflt");
+}
+
+TEST_F(Profile, NullNamesListSectionsAndKeys) {
+    PutFile("[One]\r\nalpha=1\r\nbeta=2\r\n[ Two ]\r\ngamma=3\r\n");
+    struct Case {
+        const char* section;
+        DWORD size;
+        DWORD returned;
+        std::string bytes;  // through the returned count and the zeros after it
+    };
+    const Case cases[] = {
+        {nullptr, 64, 8, std::string("One\0Two\0\0", 9)},
+        {"one", 64, 11, std::string("alpha\0beta\0\0", 12)},
+        {"Three", 64, 4, std::string("dflt\0", 5)},  // a missing section gives the default
+        // Cut short: whole names only, and the size less two.
+        {nullptr, 6, 4, std::string("One\0\0Z", 6)},
+        {"One", 8, 6, std::string("alpha\0\0Z", 8)},
+        {"One", 12, 10, std::string("alpha\0beta\0Z", 12)},  // the last byte is never used
+        {"One", 13, 11, std::string("alpha\0beta\0\0Z", 13)},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::memset(buffer, 'Z', sizeof buffer);
+        DWORD n = GetPrivateProfileStringA(c.section, nullptr, "dflt", buffer, c.size, kFile);
+        EXPECT_EQ(n, c.returned) << (c.section ? c.section : "(sections)") << " " << c.size;
+        EXPECT_EQ(std::string(buffer, c.bytes.size()), c.bytes) << (c.section ? c.section : "(sections)") << " " << c.size;
+    }
+    std::remove(ProfilePath().c_str());
+    char buffer[16];
+    std::memset(buffer, 'Z', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "dflt", buffer, sizeof buffer, kFile), 0u);
+    EXPECT_EQ(std::string(buffer, 2), std::string("\0Z", 2));
+    EXPECT_EQ(GetPrivateProfileStringA("One", nullptr, "dflt", buffer, sizeof buffer, kFile), 4u);
+    EXPECT_STREQ(buffer, "dflt");
 }
 
 TEST(WindowsDirectory, ReportsItsLengthAndTheSizeItNeeds) {

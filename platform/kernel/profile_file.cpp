@@ -50,15 +50,17 @@ void Classify(Line& line) {
         size_t close = FindCharacter(text.substr(1), ']');
         if (close != std::string_view::npos) {
             line.kind = LineKind::Section;
-            line.name = NameFromAnsi(text.substr(1, close));
+            line.nameBytes = std::string(TrimBytes(text.substr(1, close)));
+            line.name = text::FromAnsi(line.nameBytes);
             return;
         }
     }
     size_t equals = FindCharacter(text, '=');
-    std::u16string key = NameFromAnsi(text.substr(0, equals));
+    std::string_view key = TrimBytes(text.substr(0, equals));
     if (key.empty()) return;
     line.kind = LineKind::Entry;
-    line.name = std::move(key);
+    line.nameBytes = std::string(key);
+    line.name = text::FromAnsi(key);
     if (equals != std::string_view::npos) line.value = std::string(TrimBytes(text.substr(equals + 1)));
 }
 
@@ -196,12 +198,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         if (probe < 0) return false;
         close(probe);
     }
-    std::string temporary = path + ".XXXXXX";
-    int fd = g_fault == WriteFault::CreateTemporary ? -1 : mkstemp(temporary.data());
+    // Created with the usual permissions (umask applies); a replaced file keeps its own.
+    std::string temporary = path + "." + std::to_string(getpid()) + ".new";
+    unlink(temporary.c_str());  // left by a writer of this pid that died; writers hold the lock
+    int fd = g_fault == WriteFault::CreateTemporary
+                 ? -1
+                 : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+    if (exists) fchmod(fd, old.st_mode & 07777);
     bool ok = g_fault != WriteFault::WriteData && WriteAll(fd, bytes);
     ok = ok && g_fault != WriteFault::Flush && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;

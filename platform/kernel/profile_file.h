@@ -16,6 +16,7 @@ struct Line {
     std::string ending;   // "\r\n", "\n" or "" (the last line of a file without a final ending)
     LineKind kind = LineKind::Other;
     std::u16string name;  // section or key name, decoded and trimmed
+    std::string nameBytes;  // the same name as the file has it (CP932), trimmed
     std::string value;    // an entry's value: the bytes after '=', trimmed
 };
 

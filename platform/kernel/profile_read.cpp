@@ -1,6 +1,7 @@
 // GetPrivateProfileStringA and GetPrivateProfileIntA.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/profile_file.h"
 #include "platform/win32.h"
@@ -9,21 +10,28 @@ namespace profile = platform::kernel::profile;
 
 namespace {
 
-// Copies a list of zero-terminated names ending in an extra zero, cut as the platform cuts it.
-DWORD CopyList(const std::string& list, LPSTR out, DWORD size) {
-    if (size == 0) return 0;
-    if (size == 1) {
-        out[0] = 0;
-        return 0;
+// Copies names as a list, each ending in a zero and the list in another, never using the
+// buffer's last byte. A list that does not fit keeps its whole names only, gets its final zero
+// if there is room before that last byte, and reports the size less two: what Wine does.
+DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
+    size_t total = 0;
+    for (const std::string& n : names) total += n.size() + 1;
+    if (total + 2 <= size) {
+        for (const std::string& n : names) {
+            std::memcpy(out, n.c_str(), n.size() + 1);
+            out += n.size() + 1;
+        }
+        *out = 0;
+        return static_cast<DWORD>(total);
     }
-    if (list.size() + 1 <= size) {
-        std::memcpy(out, list.data(), list.size());
-        out[list.size()] = 0;
-        return static_cast<DWORD>(list.size());
+    if (size < 2) return 0;
+    size_t written = 0;
+    for (const std::string& n : names) {
+        if (written + n.size() + 1 > size - 1) break;
+        std::memcpy(out + written, n.c_str(), n.size() + 1);
+        written += n.size() + 1;
     }
-    std::memcpy(out, list.data(), size - 2);
-    out[size - 2] = 0;
-    out[size - 1] = 0;
+    if (written < size - 1) out[written] = 0;
     return size - 2;
 }
 
@@ -88,42 +96,29 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
                                       DWORD size, LPCSTR fileName) {
     if (!returned || size == 0) return 0;
     if (!section || !key) {
-        // The names of all sections, or of all keys of one section.
-        std::string list;
+        // The names of all sections, or of all keys of one section; a missing section gives the
+        // default instead.
+        std::vector<std::string> names;
         std::string bytes;
-        if (profile::ReadWholeFile(profile::HostPath(fileName), bytes)) {
-            profile::Document doc = profile::Parse(bytes);
-            size_t header = section ? profile::FindSection(doc, profile::NameFromAnsi(section)) : profile::kNone;
-            if (!section) {
-                for (const profile::Line& line : doc.lines) {
-                    if (line.kind != profile::LineKind::Section) continue;
-                    size_t open = line.bytes.find('[');
-                    size_t close = line.bytes.rfind(']');
-                    std::string_view name(line.bytes);
-                    name = name.substr(open + 1, close - open - 1);
-                    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-                    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-                    list.append(name);
-                    list.push_back('\0');
-                }
-            } else if (header != profile::kNone) {
-                size_t end = profile::SectionEnd(doc, header);
-                for (size_t i = header + 1; i < end; ++i) {
-                    const profile::Line& line = doc.lines[i];
-                    if (line.kind != profile::LineKind::Entry) continue;
-                    std::string_view raw(line.bytes);
-                    raw = raw.substr(0, raw.find('='));
-                    while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
-                    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
-                    list.append(raw);
-                    list.push_back('\0');
-                }
+        profile::Document doc;
+        if (profile::ReadWholeFile(profile::HostPath(fileName), bytes)) doc = profile::Parse(bytes);
+        if (!section) {
+            for (const profile::Line& line : doc.lines) {
+                if (line.kind == profile::LineKind::Section) names.push_back(line.nameBytes);
             }
+            return CopyList(names, returned, size);
         }
-        return CopyList(list, returned, size);
+        size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
+        if (header != profile::kNone) {
+            size_t end = profile::SectionEnd(doc, header);
+            for (size_t i = header + 1; i < end; ++i) {
+                if (doc.lines[i].kind == profile::LineKind::Entry) names.push_back(doc.lines[i].nameBytes);
+            }
+            return CopyList(names, returned, size);
+        }
     }
     std::string value;
-    if (LookUp(section, key, fileName, value)) return CopyText(Unquoted(value), returned, size);
+    if (key && LookUp(section, key, fileName, value)) return CopyText(Unquoted(value), returned, size);
     // The default loses its trailing blanks.
     std::string_view fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);

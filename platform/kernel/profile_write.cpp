@@ -55,10 +55,7 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
         }
         // The key keeps the spelling it has in the file.
         profile::Line& line = doc.lines[entry];
-        std::string existingKey = line.bytes.substr(0, line.bytes.find('='));
-        size_t a = existingKey.find_first_not_of(" \t\r\v\f");
-        size_t b = existingKey.find_last_not_of(" \t\r\v\f");
-        line.bytes = existingKey.substr(a, b - a + 1) + "=" + value;
+        line.bytes = line.nameBytes + "=" + value;
         return true;
     }
     if (!value) return false;
