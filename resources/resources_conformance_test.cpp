@@ -256,9 +256,30 @@ TEST(SharedBitmaps, LoadedBitmapsShowTheirPixels) {
         ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
         EXPECT_EQ(info.bmWidth, 82);
         EXPECT_EQ(info.bmHeight, 103);
-        HGDIOBJ old = SelectObject(dc, bitmap);
         const auto& indices = std::strcmp(name, "KOPARUDIB") == 0 ? p.sprite : p.mask;
+        // Read back as a top-down 32-bit DIB...
+        BITMAPINFO request{};
+        request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        request.bmiHeader.biWidth = 82;
+        request.bmiHeader.biHeight = -103;
+        request.bmiHeader.biPlanes = 1;
+        request.bmiHeader.biBitCount = 32;
+        request.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> bits(82 * 103);
+        EXPECT_EQ(GetDIBits(dc, bitmap, 0, 103, bits.data(), &request, DIB_RGB_COLORS), 103) << name;
         int wrong = 0;
+        for (int y = 0; y < 103; ++y) {
+            for (int x = 0; x < 82; ++x) {
+                uint32_t px = bits[y * 82 + x];
+                if (RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF) != kPalette[indices[y][x]] && ++wrong <= 5) {
+                    ADD_FAILURE() << name << " DIB pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << name;
+        // ...and pixel by pixel through a DC.
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        wrong = 0;
         for (int y = 0; y < 103; ++y) {
             for (int x = 0; x < 82; ++x) {
                 if (GetPixel(dc, x, y) != kPalette[indices[y][x]] && ++wrong <= 5) {
