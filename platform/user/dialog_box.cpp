@@ -119,7 +119,8 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& tmpl, HWND own
 }  // namespace
 
 INT_PTR RunModal(HWND dialog, HWND owner, int filterCode, bool focusFirstTabStop) {
-    DialogData* data = DialogDataOf(dialog);
+    // Held to the end: the dialog procedure may destroy the window.
+    const std::shared_ptr<DialogData> data = SharedDialogDataOf(dialog);
     if (!data) return -1;
     if (!data->ended) {
         if (owner && IsWindowEnabled(owner)) {
@@ -128,11 +129,9 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode, bool focusFirstTabStop
         }
         // A dialog box is shown whatever its template's style says.
         ShowWindow(dialog, SW_SHOWNORMAL);
-        if ((data = DialogDataOf(dialog)) != nullptr && focusFirstTabStop && !data->ended) {
-            SetDialogFocus(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
-        }
+        if (focusFirstTabStop && !data->ended) SetDialogFocus(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
     }
-    while ((data = DialogDataOf(dialog)) != nullptr && !data->ended) {
+    while (!data->ended && IsWindow(dialog)) {
         MSG msg{};
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
@@ -146,19 +145,13 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode, bool focusFirstTabStop
             DispatchMessageW(&msg);
         }
     }
-    // A loop ended without EndDialog (WM_QUIT) gives IDOK, as the platform's does.
-    INT_PTR result = IDOK;
-    if ((data = DialogDataOf(dialog)) != nullptr) {
-        if (data->ended) result = data->result;
-        if (HWND disabled = data->disabledOwner) {
-            data->disabledOwner = nullptr;
-            EnableWindow(disabled, TRUE);
-        }
-    } else if (owner && !IsWindowEnabled(owner)) {
-        EnableWindow(owner, TRUE);
+    if (HWND disabled = data->disabledOwner) {
+        data->disabledOwner = nullptr;
+        EnableWindow(disabled, TRUE);
     }
     if (IsWindow(dialog)) DestroyWindow(dialog);
-    return result;
+    // A loop ended without EndDialog (WM_QUIT) gives IDOK, as the platform's does.
+    return data->ended ? data->result : IDOK;
 }
 
 }  // namespace platform::user::dlg

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "platform/win32.h"
 
 namespace {
@@ -152,9 +153,11 @@ int InkIn(HWND dialog, const RECT& r, COLORREF ink) {
     return count;
 }
 
-TEST_F(DialogInput, TheDialogDrawsItsFaceControlsAndIcon) {
+TEST_F(DialogInput, TheDialogDrawsItsFaceControlsAndIconAndReleasesWhatItDrewWith) {
     const COLORREF black = RGB(0, 0, 0), grey = RGB(0xC0, 0xC0, 0xC0), white = RGB(0xFF, 0xFF, 0xFF);
-    Show({[=] {
+    const size_t objects = PlatformLiveGdiObjects(), contexts = PlatformLiveDeviceContexts();
+    Show({[] { headless::TypeText(u"12"); },
+          [=] {
         HWND d = run.dialog;
         EXPECT_EQ(PixelAt(d, 2, 2), grey);
         // The default button's frame is two pixels thick, the other's one.
@@ -171,6 +174,8 @@ TEST_F(DialogInput, TheDialogDrawsItsFaceControlsAndIcon) {
         EXPECT_EQ(PixelAt(d, icon.left + 8, icon.top + 8), RGB(0, 0, 0xFF));
         EXPECT_EQ(PixelAt(d, icon.left + 1, icon.top + 1), grey);  // transparent corner
     }});
+    EXPECT_EQ(PlatformLiveDeviceContexts(), contexts);
+    EXPECT_EQ(PlatformLiveGdiObjects(), objects);
 }
 
 TEST_F(DialogInput, AMessageBoxFitsItsTextAndClosesWithTheCloseBox) {

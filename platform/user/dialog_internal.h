@@ -20,6 +20,7 @@ struct DialogData {
 
 // Null for a window that is not a dialog (or no window).
 DialogData* DialogDataOf(HWND dialog);
+std::shared_ptr<DialogData> SharedDialogDataOf(HWND dialog);
 // The data the next dialog window takes when it is created (DefDlgProcW's WM_NCCREATE).
 void SetPendingDialogData(std::shared_ptr<DialogData> data);
 // Gives a created window the dialog data if its class did not pass WM_NCCREATE to DefDlgProcW.

@@ -103,6 +103,8 @@ LRESULT DefaultHandling(HWND dialog, DialogData* data, UINT message, WPARAM wPar
 
 DialogData* DialogDataOf(HWND dialog) { return SharedDataOf(dialog).get(); }
 
+std::shared_ptr<DialogData> SharedDialogDataOf(HWND dialog) { return SharedDataOf(dialog); }
+
 void SetPendingDialogData(std::shared_ptr<DialogData> data) { Pending() = std::move(data); }
 
 void AttachDialogData(HWND dialog, std::shared_ptr<DialogData> data) {
