@@ -263,6 +263,20 @@ TEST_F(Profile, ComparisonsFollowThePlatformsReadingOfOddLines) {
     EXPECT_EQ(FileBytes(), "[Sp]\r\nk1=5\r\n;c=6\r\nnoeq\r\nk2=1\r\n[SP]\r\nk2=7\r\n");
 }
 
+// The section "" is the lines before the first header, and "" is a key like any other.
+TEST_F(Profile, EmptyNamesAreTheLeadingLinesAndAKeyOfTheirOwn) {
+    ASSERT_TRUE(WritePrivateProfileStringA("", "k", "1", kFile));
+    EXPECT_EQ(FileBytes(), "k=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "", "2", kFile));
+    EXPECT_EQ(FileBytes(), "k=1\r\n[S]\r\n=2\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("", "m", "3", kFile));
+    EXPECT_EQ(FileBytes(), "k=1\r\nm=3\r\n[S]\r\n=2\r\n");
+    EXPECT_EQ(ReadInt("", "k"), 1);
+    EXPECT_EQ(ReadInt("S", ""), 2);
+    EXPECT_EQ(ReadInt("S", "k"), 77);
+    EXPECT_EQ(ReadInt(" S ", "m"), 77);
+}
+
 TEST_F(Profile, StringsAreCutToTheBufferAndLoseTheirQuotes) {
     PutFile("[S]\r\nlong=abcdefghij\r\nquoted=\"q r\"\r\n");
     char buffer[5];

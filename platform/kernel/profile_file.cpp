@@ -56,8 +56,7 @@ void Classify(Line& line) {
         }
     }
     size_t equals = FindCharacter(text, '=');
-    std::string_view key = TrimBytes(text.substr(0, equals));
-    if (key.empty()) return;
+    std::string_view key = TrimBytes(text.substr(0, equals));  // may be empty: "=1" is the key ""
     line.kind = LineKind::Entry;
     line.nameBytes = std::string(key);
     line.name = text::FromAnsi(key);
@@ -122,6 +121,7 @@ std::string Serialize(const Document& document) {
 }
 
 size_t FindSection(const Document& document, std::u16string_view name) {
+    if (name.empty()) return kLeadingLines;
     for (size_t i = 0; i < document.lines.size(); ++i) {
         const Line& line = document.lines[i];
         if (line.kind == LineKind::Section && text::EqualsIgnoreCase(line.name, name)) return i;
@@ -129,15 +129,17 @@ size_t FindSection(const Document& document, std::u16string_view name) {
     return kNone;
 }
 
+size_t SectionStart(size_t header) { return header == kLeadingLines ? 0 : header + 1; }
+
 size_t SectionEnd(const Document& document, size_t header) {
-    size_t i = header + 1;
+    size_t i = SectionStart(header);
     while (i < document.lines.size() && document.lines[i].kind != LineKind::Section) ++i;
     return i;
 }
 
 size_t FindEntry(const Document& document, size_t header, std::u16string_view key) {
     size_t end = SectionEnd(document, header);
-    for (size_t i = header + 1; i < end; ++i) {
+    for (size_t i = SectionStart(header); i < end; ++i) {
         const Line& line = document.lines[i];
         if (line.kind == LineKind::Entry && text::EqualsIgnoreCase(line.name, key)) return i;
     }

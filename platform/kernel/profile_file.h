@@ -26,14 +26,18 @@ struct Document {
 };
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+// The section named "": the lines before the first header, which always exists.
+constexpr size_t kLeadingLines = static_cast<size_t>(-2);
 
 Document Parse(std::string_view bytes);
 std::string Serialize(const Document& document);
 // Decodes a CP932 name and trims the blanks around it, as names are compared.
 std::u16string NameFromAnsi(std::string_view ansi);
-// The header line of the first section of that name, or kNone.
+// The header line of the first section of that name, kLeadingLines for "", or kNone.
 size_t FindSection(const Document& document, std::u16string_view name);
-// The line after the section's last line: the next header or the end of the file.
+// The section's first line after its header, and the line after its last line (the next
+// header or the end of the file).
+size_t SectionStart(size_t header);
 size_t SectionEnd(const Document& document, size_t header);
 // The first entry of that name in the section, or kNone.
 size_t FindEntry(const Document& document, size_t header, std::u16string_view key);

@@ -111,7 +111,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
         size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
         if (header != profile::kNone) {
             size_t end = profile::SectionEnd(doc, header);
-            for (size_t i = header + 1; i < end; ++i) {
+            for (size_t i = profile::SectionStart(header); i < end; ++i) {
                 if (doc.lines[i].kind == profile::LineKind::Entry) names.push_back(doc.lines[i].nameBytes);
             }
             return CopyList(names, returned, size);

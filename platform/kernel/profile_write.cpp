@@ -32,7 +32,8 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
     size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
     if (!key) {
         if (header == profile::kNone) return false;
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(header),
+        size_t first = header == profile::kLeadingLines ? 0 : header;
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(first),
                         doc.lines.begin() + static_cast<std::ptrdiff_t>(profile::SectionEnd(doc, header)));
         return true;
     }
@@ -61,7 +62,7 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
     if (!value) return false;
     // After the section's last line that is not blank, so blank separators stay below it.
     size_t at = profile::SectionEnd(doc, header);
-    while (at > header + 1 && IsBlankLine(doc.lines[at - 1])) --at;
+    while (at > profile::SectionStart(header) && IsBlankLine(doc.lines[at - 1])) --at;
     EndLastLine(doc, at);
     doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), NewLine(keyText + "=" + value, doc));
     return true;
