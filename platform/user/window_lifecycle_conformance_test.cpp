@@ -166,6 +166,35 @@ TEST_F(Lifecycle, DestroyingAnActiveOwnedWindowActivatesItsOwner) {
     EXPECT_EQ(GetFocus(), owner);
 }
 
+TEST_F(Lifecycle, DestroyingTheOnlyActiveWindowDeactivatesTheProgram) {
+    HWND w = Make(WS_POPUP | WS_VISIBLE);
+    ASSERT_EQ(GetActiveWindow(), w);
+    seen.clear();
+    EXPECT_TRUE(DestroyWindow(w));
+    const std::vector<Seen> expected{
+        {w, WM_NCACTIVATE, 0}, {w, WM_ACTIVATE, WA_INACTIVE}, {w, WM_ACTIVATEAPP, 0},
+        {w, WM_KILLFOCUS, 0},  {w, WM_DESTROY, 0},            {w, WM_NCDESTROY, 0},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyingAVisibleChildHidesItAndGivesTheFocusToItsParent) {
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, 0, 1);
+    ASSERT_TRUE(top && child);
+    SetFocus(child);
+    seen.clear();
+    EXPECT_TRUE(DestroyWindow(child));
+    const std::vector<Seen> expected{
+        {child, WM_SHOWWINDOW, 0}, {child, WM_KILLFOCUS, 0}, {top, WM_SETFOCUS, 0},
+        {child, WM_DESTROY, 0},    {child, WM_NCDESTROY, 0},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(GetFocus(), top);
+}
+
 TEST_F(Lifecycle, DestroyingTheOwnerDestroysItsOwnedWindowsFirst) {
     HWND owner = Make(WS_POPUP);
     HWND owned = Make(WS_POPUP, owner);
