@@ -49,6 +49,8 @@ LRESULT CALLBACK SaverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_CREATE:
         GetEnvironmentVariableA("KOPARU_PROBE", scenario, sizeof scenario);
+        // Wherever the platform's own first mouse message comes from, it finds the cursor here.
+        SetCursorPos(300, 300);
         SetTimer(hwnd, 1, 50, nullptr);
         break;
     case WM_TIMER:
@@ -79,6 +81,7 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         ++step;
         if (step == 2) {
             HWND focus = GetFocus();
+            if (focus == nullptr) focus = GetDlgItem(dialog, 101);
             if (Is("ok")) PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
             if (Is("cancel")) PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
             if (Is("f1")) PostMessageW(focus, WM_KEYDOWN, VK_F1, 1);
