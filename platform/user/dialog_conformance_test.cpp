@@ -381,6 +381,36 @@ TEST_F(DialogTest, DefaultIdIsTheDefaultPushButtonUntilChanged) {
     EXPECT_EQ(record.endCommand, MAKEWPARAM(IDCANCEL, BN_CLICKED));
 }
 
+// A push button that the dialog manager gives the focus shows as the default; the default id
+// stays, and the look goes back when the focus moves on to something else.
+TEST_F(DialogTest, TheDefaultLookFollowsTheFocusedPushButton) {
+    const auto typeOf = [](HWND dialog, int id) { return GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK; };
+    const auto codeOf = [](HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, WM_GETDLGCODE, 0, 0); };
+    Run({
+        [&](HWND dialog) {
+            EXPECT_EQ(typeOf(dialog, IDOK), BS_DEFPUSHBUTTON);
+            EXPECT_EQ(typeOf(dialog, IDCANCEL), BS_PUSHBUTTON);
+            EXPECT_EQ(codeOf(dialog, IDOK) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON),
+                      DLGC_DEFPUSHBUTTON | DLGC_BUTTON);
+            EXPECT_EQ(codeOf(dialog, IDCANCEL) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON),
+                      DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON);
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
+        },
+        [&](HWND dialog) {
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDCANCEL);
+            EXPECT_EQ(typeOf(dialog, IDOK), BS_PUSHBUTTON);
+            EXPECT_EQ(typeOf(dialog, IDCANCEL), BS_DEFPUSHBUTTON);
+            EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+            SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);  // on to the next tab stop: the first edit
+        },
+        [&](HWND dialog) {
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+            EXPECT_EQ(typeOf(dialog, IDOK), BS_DEFPUSHBUTTON);
+            EXPECT_EQ(typeOf(dialog, IDCANCEL), BS_PUSHBUTTON);
+        },
+    });
+}
+
 TEST_F(DialogTest, EditTypingAndEditingKeys) {
     record.initEditText = u"hello";
     std::vector<WPARAM> changes;
