@@ -286,6 +286,30 @@ TEST_F(Profile, StringsAreCutToTheBufferAndLoseTheirQuotes) {
     EXPECT_EQ(ReadString("S", "none", "dflt"), "dflt");
 }
 
+TEST_F(Profile, AValueCutToTheBufferKeepsNoHalfCharacter) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not 932";
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "a\x83\x70\x83\x58", kFile));  // aパス
+    struct Case {
+        DWORD size;
+        DWORD returned;
+        std::string whole;  // what reads as the text
+    };
+    const Case cases[] = {{1, 0, ""}, {2, 1, "a"}, {3, 2, "a"}, {4, 3, "a\x83\x70"}, {5, 4, "a\x83\x70"},
+                          {6, 5, "a\x83\x70\x83\x58"}, {7, 5, "a\x83\x70\x83\x58"}};
+    for (const char* fallbackKey : {"k", "none"}) {
+        for (const Case& c : cases) {
+            char buffer[16];
+            std::memset(buffer, 'Z', sizeof buffer);
+            DWORD n = GetPrivateProfileStringA("S", fallbackKey, "a\x83\x70\x83\x58", buffer, c.size, kFile);
+            EXPECT_EQ(n, c.returned) << fallbackKey << " " << c.size;
+            EXPECT_EQ(buffer[c.returned], 0) << fallbackKey << " " << c.size;
+            EXPECT_EQ(std::string(buffer, c.whole.size()), c.whole) << fallbackKey << " " << c.size;
+            // A halved character leaves no lead byte behind.
+            EXPECT_NE(static_cast<unsigned char>(buffer[c.whole.size()]), 0x83) << fallbackKey << " " << c.size;
+        }
+    }
+}
+
 TEST_F(Profile, NullNamesListSectionsAndKeys) {
     PutFile("[One]\r\nalpha=1\r\nbeta=2\r\n[ Two ]\r\ngamma=3\r\n");
     struct Case {

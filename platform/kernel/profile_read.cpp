@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/win32.h"
 
@@ -35,10 +36,19 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
     return size - 2;
 }
 
+// Copies a value cut to size - 1 bytes. A double-byte character the cut would halve is left
+// out (its lead byte becomes a zero), though the count still covers it, as Wine counts it.
 DWORD CopyText(std::string_view text, LPSTR out, DWORD size) {
     if (size == 0) return 0;
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(out, text.data(), n);
+    size_t whole = 0;
+    while (whole < n) {
+        size_t width = platform::text::IsLeadByte(static_cast<unsigned char>(text[whole])) ? 2 : 1;
+        if (whole + width > n) break;
+        whole += width;
+    }
+    std::memcpy(out, text.data(), whole);
+    if (whole < n) out[whole] = 0;
     out[n] = 0;
     return static_cast<DWORD>(n);
 }
