@@ -411,6 +411,20 @@ TEST_F(DialogTest, TheDefaultLookFollowsTheFocusedPushButton) {
     });
 }
 
+TEST_F(DialogTest, SettingAnEditsTextPutsTheCaretAtTheStartAndNotifies) {
+    LRESULT selection = -1;
+    Run({[&](HWND dialog) {
+        SendDlgItemMessageW(dialog, 101, EM_SETSEL, 1, 1);
+        record.commands.clear();
+        SetDlgItemTextW(dialog, 101, L"abcdef");
+        selection = SendDlgItemMessageW(dialog, 101, EM_GETSEL, 0, 0);
+    }});
+    EXPECT_EQ(selection, MAKELRESULT(0, 0));
+    int changes = 0;
+    for (WPARAM command : record.commands) changes += command == MAKEWPARAM(101, EN_CHANGE) ? 1 : 0;
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(DialogTest, EditTypingAndEditingKeys) {
     record.initEditText = u"hello";
     std::vector<WPARAM> changes;
