@@ -186,6 +186,12 @@ TEST_F(DialogTest, CreatesTheTemplateControlsWithTheirIdsStylesPlacesAndTexts) {
         RECT client{};
         GetClientRect(dialog, &client);
         EXPECT_TRUE(SameRect(client, Mapped(dialog, 0, 0, 160, 90)));
+        // Without an owner the template places the client area on the screen.
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        const RECT offset = Mapped(dialog, 10, 20, 0, 0);
+        EXPECT_EQ(origin.x, offset.left);
+        EXPECT_EQ(origin.y, offset.top);
         for (const Expected& e : controls) {
             SCOPED_TRACE(e.id);
             HWND control = GetDlgItem(dialog, e.id);

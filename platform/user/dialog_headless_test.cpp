@@ -118,6 +118,31 @@ TEST_F(DialogInput, TypedTextAndAClickThatPlacesTheCaret) {
     EXPECT_EQ(caret, 2u);
 }
 
+TEST_F(DialogInput, ShiftWithArrowsAndHomeSelectsInAnEdit) {
+    std::u16string text;
+    Show({
+        [] { headless::TypeText(u"abcd"); },
+        [] {
+            headless::PressKey(VK_LEFT);
+            headless::KeyDown(VK_SHIFT);
+            headless::PressKey(VK_HOME);
+            headless::KeyUp(VK_SHIFT);
+        },
+        [] {
+            const LRESULT selection = SendDlgItemMessageW(run.dialog, 101, EM_GETSEL, 0, 0);
+            EXPECT_EQ(LOWORD(selection), 0);
+            EXPECT_EQ(HIWORD(selection), 3);
+            headless::TypeText(u"x");
+        },
+        [&] {
+            WCHAR buffer[16] = {};
+            GetDlgItemTextW(run.dialog, 101, buffer, 16);
+            text = reinterpret_cast<const char16_t*>(buffer);
+        },
+    });
+    EXPECT_EQ(text, u"xd");
+}
+
 TEST_F(DialogInput, UnitsAreThoseOfTheEightBySixteenFont) {
     RECT mapped{1, 1, 4, 8};
     Show({[&] { MapDialogRect(run.dialog, &mapped); }});
