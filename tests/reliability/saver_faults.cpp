@@ -43,6 +43,7 @@ BOOL __real_PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL __real_BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL __real_StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                        int srcHeight, DWORD rop);
+BOOL __real_GetCursorPos(LPPOINT point);
 
 HBITMAP __wrap_CreateCompatibleBitmap(HDC dc, int width, int height) {
     if (switches.bitmapLimit != kNoLimit && width > 0 && height > 0) {
@@ -96,5 +97,10 @@ BOOL __wrap_StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, in
                        int srcHeight, DWORD rop) {
     ++counts.stretchBlts;
     return __real_StretchBlt(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+BOOL __wrap_GetCursorPos(LPPOINT point) {
+    ++counts.cursorReads;
+    return __real_GetCursorPos(point);
 }
 }

@@ -31,6 +31,7 @@ struct Counts {
     unsigned patBlts = 0;
     unsigned stretchBlts = 0;
     unsigned windowBlits = 0;     // BitBlt onto a window's device context
+    unsigned cursorReads = 0;     // GetCursorPos: one per movement test
 };
 const Counts& Counted();
 
