@@ -168,7 +168,8 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND ow
     }
     const auto tmpl = ParseDialogTemplate(bytes, size);
     if (!tmpl) return -1;
-    if (owner && !IsWindow(owner)) return -1;
+    // An invalid owner gives 0, not -1, as documented.
+    if (owner && !IsWindow(owner)) return 0;
     HWND topOwner = owner ? TopLevelOf(owner) : nullptr;
     bool focusFirst = false;
     HWND dialog = CreateDialogWindow(instance, *tmpl, topOwner, proc, param, focusFirst);

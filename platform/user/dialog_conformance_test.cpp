@@ -744,4 +744,36 @@ TEST_F(DialogTest, AMessageBoxIsAsWideAsItsLongestLine) {
     EXPECT_GT(height[1], height[0]);
 }
 
+TEST_F(DialogTest, NullStaleAndWrongKindHandlesFail) {
+    HWND stale = nullptr;
+    Run({[&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 101);
+        EXPECT_FALSE(EndDialog(edit, 1));  // not a dialog
+        RECT r{1, 1, 2, 2};
+        EXPECT_FALSE(MapDialogRect(edit, &r));
+        stale = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 1, 1, dialog, nullptr, Instance(), nullptr);
+        DestroyWindow(stale);
+    }});
+    ASSERT_NE(stale, nullptr);
+    for (HWND bad : {static_cast<HWND>(nullptr), stale, record.dialog}) {
+        EXPECT_FALSE(EndDialog(bad, 1));
+        EXPECT_EQ(GetDlgItem(bad, 101), nullptr);
+        EXPECT_EQ(SendDlgItemMessageW(bad, 101, WM_GETTEXTLENGTH, 0, 0), 0);
+        EXPECT_EQ(IsDlgButtonChecked(bad, IDOK), 0u);
+        EXPECT_EQ(GetNextDlgTabItem(bad, nullptr, FALSE), nullptr);
+        MSG msg{};
+        msg.hwnd = bad;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = VK_TAB;
+        EXPECT_FALSE(IsDialogMessageW(bad, &msg));
+        WCHAR text[4] = {'x', 0, 0, 0};
+        EXPECT_EQ(GetDlgItemTextW(bad, 101, text, 4), 0u);
+        EXPECT_EQ(text[0], 0);
+    }
+    // An invalid owner: a dialog box gives 0 (not -1), as documented; a message box fails with 0,
+    // as documented, where Wine's gives -1.
+    EXPECT_EQ(DialogBoxParamW(Instance(), MAKEINTRESOURCEW(kTestDialog), stale, TestDialogProc, 0), 0);
+    EXPECT_EQ(MessageBoxW(stale, L"text", L"caption", MB_OK), RunningUnderWine() ? -1 : 0);
+}
+
 }  // namespace
