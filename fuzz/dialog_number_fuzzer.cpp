@@ -1,6 +1,7 @@
 // GetDlgItemInt's reading of an edit control's text, on any text: what it reads is the decimal
-// number at the start of the text, written back the way SetDlgItemInt writes it; and every value
-// SetDlgItemInt writes reads back unchanged where the range allows.
+// number at the start of the text, written back the way SetDlgItemInt writes it (an unsigned
+// reading takes no minus sign); and every value SetDlgItemInt writes reads back unchanged where
+// the range allows.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,10 +28,10 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The number at the start of the text as SetDlgItemInt would write it: blanks, a '+' and leading
 // zeros dropped, "-0" as "0"; empty when there are no digits.
-std::u16string Canonical(std::u16string_view text, size_t& end) {
+std::u16string Canonical(std::u16string_view text, size_t& end, bool& negative) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     size_t digits = i;
     while (i < text.size() && IsDigit(text[i])) ++i;
@@ -63,24 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read from any text.
     const dlg::DialogNumber read = dlg::ParseDialogNumber(text, isSigned);
     size_t end = 0;
-    const std::u16string number = Canonical(text, end);
+    bool negative = false;
+    const std::u16string number = Canonical(text, end, negative);
     if (!read.translated) {
         Check(read.value == 0, "text that is not a number reads as 0");
-        if (!number.empty()) {
-            // Only a number beyond the range is refused.
+        if (!number.empty() && !(negative && !isSigned)) {
+            // Only a number beyond the range is refused, or a minus sign in an unsigned reading.
             const size_t magnitudeDigits = number.size() - (number[0] == u'-' ? 1 : 0);
             Check(magnitudeDigits >= 10, "a short number is always read");
         }
         return 0;
     }
     Check(!number.empty(), "only text with digits is read");
-    if (!isSigned && number[0] == u'-') {
-        // An unsigned reading wraps a minus sign around 2^32.
-        Check(dlg::FormatDialogNumber(0u - read.value, false) == number.substr(1),
-              "a negative number reads as its 32-bit pattern");
-    } else {
-        Check(dlg::FormatDialogNumber(read.value, isSigned) == number, "the value read is the number the text starts with");
-    }
+    // To an unsigned reading a minus sign is no part of a number ("-0" is canonically "0").
+    Check(isSigned || !negative, "an unsigned reading refuses a minus sign");
+    Check(dlg::FormatDialogNumber(read.value, isSigned) == number, "the value read is the number the text starts with");
     // What follows the digits plays no part.
     const dlg::DialogNumber head = dlg::ParseDialogNumber(std::u16string_view(text).substr(0, end), isSigned);
     Check(head.translated && head.value == read.value, "what follows the digits is ignored");
