@@ -199,6 +199,23 @@ TEST_F(Headless, TheScreenIsTheDesktopAndTheWindowsBottomToTop) {
     EXPECT_EQ(GetActiveWindow(), lower);
 }
 
+TEST_F(Headless, AWindowOwnedByATopmostOneStaysAboveItWhenTheOwnerIsActivated) {
+    headless::Options options;
+    options.width = 64;
+    options.height = 48;
+    Begin(options);
+    HWND saver = Make(0, 0, 64, 48, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+    HWND box = CreateWindowExW(0, L"HeadlessTestClass", L"", WS_POPUP | WS_VISIBLE, 10, 10, 8, 8, saver, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(saver && box);
+    Fill(saver, RECT{0, 0, 64, 48}, RGB(0, 0, 255));
+    Fill(box, RECT{0, 0, 8, 8}, RGB(255, 0, 0));
+    SetActiveWindow(saver);
+    EXPECT_EQ(GetActiveWindow(), saver);
+    EXPECT_EQ(headless::ScreenPixel(12, 12), 0xFF0000u);
+    EXPECT_EQ(headless::ScreenPixel(30, 30), 0x0000FFu);
+}
+
 TEST_F(Headless, ACaptionedWindowShowsItsClientBelowTheCaption) {
     headless::Options options;
     options.width = 100;

@@ -49,13 +49,12 @@ void RaiseTopLevel(HWND topLevel) {
     auto it = std::find(z.begin(), z.end(), topLevel);
     if (it == z.end()) return;
     z.erase(it);
-    const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
     // Above the others of its band, below any topmost window if it is not one.
     auto place = z.end();
-    if (!topmost) {
+    if (!InTopmostBand(*w)) {
         place = std::find_if(z.begin(), z.end(), [](HWND h) {
             Window* other = FindWindowRecord(h);
-            return other && (other->exStyle & WS_EX_TOPMOST);
+            return other && InTopmostBand(*other);
         });
     }
     z.insert(place, topLevel);

@@ -102,6 +102,7 @@ SIZE ClientSize(const Window& window);
 bool IsVisibleChain(HWND hwnd);  // the window and all its ancestors are visible
 bool IsEnabledChain(HWND hwnd);  // the window and all its ancestors are enabled
 bool IsDescendantOrSelf(HWND ancestor, HWND hwnd);
+bool InTopmostBand(const Window& topLevel);  // topmost itself or owned by a window that is
 
 // Activation and focus (activation.cpp).
 enum class ActivationCause { Api, Click };

@@ -79,6 +79,17 @@ bool IsDescendantOrSelf(HWND ancestor, HWND hwnd) {
     return false;
 }
 
+bool InTopmostBand(const Window& w) {
+    // An owned window stays above its owner, so the owner's band is its band too. The walk is
+    // bounded: SetWindowLong can make an owner chain that loops.
+    const Window* at = &w;
+    for (size_t steps = 0; at && steps <= State().windows.size(); ++steps) {
+        if (at->exStyle & WS_EX_TOPMOST) return true;
+        at = FindWindowRecord(at->owner);
+    }
+    return false;
+}
+
 bool IsVisibleChain(HWND hwnd) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) return false;

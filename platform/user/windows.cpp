@@ -9,13 +9,6 @@ namespace {
 
 bool IsChildStyle(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
 
-bool InTopmostBand(const Window& w) {
-    if (w.exStyle & WS_EX_TOPMOST) return true;
-    // An owned window stays above its owner, so the owner's band is its band too.
-    Window* owner = FindWindowRecord(w.owner);
-    return owner && (owner->exStyle & WS_EX_TOPMOST);
-}
-
 void InsertTopLevel(Window& w) {
     auto& z = State().zOrder;
     if (InTopmostBand(w)) {
