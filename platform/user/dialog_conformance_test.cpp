@@ -272,6 +272,11 @@ TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
         {u"4294967296", 0, FALSE, 0, FALSE},
         {u"99999999999", 0, FALSE, 0, FALSE},
         {u"65536", 65536, TRUE, 65536, TRUE},
+        {u"\t5", 5, TRUE, 5, TRUE},
+        // Only the first 29 characters are read.
+        {u"                            5", 5, TRUE, 5, TRUE},
+        {u"                             5", 0, FALSE, 0, FALSE},
+        {u"000000000000000000000000000000000000001", 0, TRUE, 0, TRUE},
     };
     Run({[&](HWND dialog) {
         for (const Case& c : cases) {

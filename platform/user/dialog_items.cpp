@@ -13,9 +13,11 @@ using namespace platform::user::dlg;
 
 namespace {
 
-std::u16string ItemTextOf(HWND item) {
-    const LRESULT length = SendMessageW(item, WM_GETTEXTLENGTH, 0, 0);
-    std::u16string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
+// GetDlgItemInt reads no more than the first 29 characters of the text, as the platform does.
+constexpr size_t kNumberTextCapacity = 30;
+
+std::u16string NumberTextOf(HWND item) {
+    std::u16string text(kNumberTextCapacity, u'\0');
     const LRESULT copied =
         SendMessageW(item, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(text.size()) - 1)));
@@ -63,7 +65,7 @@ UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) 
     if (translated) *translated = FALSE;
     HWND item = GetDlgItem(dialog, id);
     if (!item) return 0;
-    const DialogNumber number = ParseDialogNumber(ItemTextOf(item), isSigned != FALSE);
+    const DialogNumber number = ParseDialogNumber(NumberTextOf(item), isSigned != FALSE);
     if (translated) *translated = number.translated ? TRUE : FALSE;
     return number.value;
 }
