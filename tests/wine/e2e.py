@@ -51,7 +51,7 @@ WRITTEN = {
     "KOPARU2": [("コパルーの速度", "3"), ("PWProtected", "0")],
 }
 # Ticks the native build computes to cover what a screenshot can show: KOPARU2's whole cycle at
-# 640 pixels across (320 ticks), and KOPARUII's path for longer than the capture window lasts.
+# 640 pixels across (320 ticks), and KOPARUII's path for longer than the captures take to match.
 NATIVE_TICKS = {"KOPARU2": 321, "KOPARUII": 1600}
 CAPTURE_SECONDS = 30
 MATCHES_WANTED = 3
