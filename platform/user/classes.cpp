@@ -57,9 +57,6 @@ void RegisterSystemClass(const char16_t* name, WNDPROC proc, UINT style, HBRUSH 
     State().classes.push_back(std::move(cls));
 }
 
-// Until the dialog manager is linked in there are no control classes to register.
-__attribute__((weak)) void RegisterControlClasses() {}
-
 }  // namespace platform::user
 
 using namespace platform::user;
