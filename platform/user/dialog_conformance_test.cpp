@@ -502,6 +502,9 @@ TEST_F(DialogTest, AnEditWithoutAutoScrollTakesOnlyWhatFitsItsWidth) {
         [&](HWND dialog) {
             narrow = ItemText(dialog, 102);
             wide = ItemText(dialog, 101);
+            // The width limits typing only: set text is kept whole.
+            SetDlgItemTextW(dialog, 102, L"123456789");
+            EXPECT_EQ(ItemText(dialog, 102), u"123456789");
         },
     });
     EXPECT_EQ(wide, u"123456789012345");
