@@ -15,7 +15,9 @@ std::u16string FromUtf8(std::string_view bytes);
 std::string ToUtf8(std::u16string_view text);
 // True for the first byte of a double-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
 bool IsLeadByte(unsigned char byte);
-// Case folding the platform uses for names (profile sections and keys, class names).
+// Case folding the platform uses for names (profile sections and keys, class names): the
+// letters of every alphabet CP932 holds fold to upper case, that is ASCII, Latin-1, Greek,
+// Cyrillic and the full-width Latin letters; kana, kanji and everything else are themselves.
 char16_t FoldCase(char16_t c);
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
