@@ -56,10 +56,12 @@ NATIVE_TICKS = {"KOPARU2": 321, "KOPARUII": 1600}
 CAPTURE_SECONDS = 30
 MATCHES_WANTED = 3
 # The frames that must be among those matched: for KOPARU2 a square that StretchBlt shrinks on
-# both axes (side below 82) and one that it enlarges on both (side above 103).
+# both axes (side below 82) and one that it enlarges on both (side above 103); for KOPARUII one
+# after the sprite has turned at the bottom edge (with the default start and step it crosses
+# that edge on tick 25 and moves up from tick 26 on).
 FRAMES_WANTED = {
     "KOPARU2": lambda ticks: any(t < 41 for t in ticks) and any(52 <= t <= 320 for t in ticks),
-    "KOPARUII": lambda ticks: True,
+    "KOPARUII": lambda ticks: any(t >= 26 for t in ticks),
 }
 
 
