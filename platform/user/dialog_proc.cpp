@@ -1,6 +1,6 @@
 // The dialog class "#32770" and DefDlgProcW: the dialog procedure first, then the dialog
 // manager's defaults (grey face, WM_CLOSE as Cancel, the default id, focus kept across
-// activations). Also where the system's control classes are registered.
+// activations).
 #include <map>
 
 #include "platform/user/controls.h"
@@ -9,8 +9,6 @@
 
 namespace platform::user::dlg {
 namespace {
-
-constexpr int kDialogExtraBytes = 30;  // DLGWINDOWEXTRA: DWL_MSGRESULT and the rest
 
 // Every live dialog's data, by window: a dialog may be of a class of the program's own, so
 // the window's class does not tell.
@@ -113,17 +111,6 @@ void AttachDialogData(HWND dialog, std::shared_ptr<DialogData> data) {
 
 }  // namespace platform::user::dlg
 
-namespace platform::user {
-
-void RegisterControlClasses() {
-    constexpr UINT kControlStyle = CS_DBLCLKS;
-    RegisterSystemClass(u"STATIC", controls::StaticProc, 0, nullptr, 0);
-    RegisterSystemClass(u"EDIT", controls::EditProc, kControlStyle, nullptr, 0);
-    RegisterSystemClass(u"BUTTON", controls::ButtonProc, kControlStyle, nullptr, 0);
-    RegisterSystemClass(u"#32770", DefDlgProcW, 0, nullptr, dlg::kDialogExtraBytes);
-}
-
-}  // namespace platform::user
 
 using namespace platform::user;
 using namespace platform::user::dlg;
