@@ -69,6 +69,13 @@ void PollInput() {
     while (backend->WaitInput(0, event)) State().input.push_back(event);
 }
 
+// A window filter must name a live window; null and (HWND)-1 are the thread's.
+bool IsValidFilter(HWND filter) {
+    if (!filter || IsThreadOnlyFilter(filter) || FindWindowRecord(filter)) return true;
+    SetError(kErrorInvalidWindowHandle);
+    return false;
+}
+
 void Remember(const MSG& msg) {
     auto& state = State();
     state.messageTime = msg.time;
@@ -101,7 +108,7 @@ using platform::CurrentBackend;
 using platform::InputEvent;
 
 BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    if (!msg) return FALSE;
+    if (!msg || !IsValidFilter(hwnd)) return FALSE;
     PollInput();
     MSG taken{};
     if (!TakeMessage(taken, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return FALSE;
@@ -111,7 +118,7 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
 }
 
 BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-    if (!msg) return -1;
+    if (!msg || !IsValidFilter(hwnd)) return -1;
     auto& state = State();
     for (;;) {
         PollInput();
@@ -191,9 +198,11 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_TIMER) ++State().timerMessagesDispatched;
     if (msg->message == WM_TIMER && msg->lParam) {
-        // The timer's own procedure takes it, with the time of the dispatch.
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        // The timer's own procedure takes it, with the time of the dispatch. Only the procedure of
+        // a live timer is called, never whatever pointer a forged message carries (Wine still
+        // calls a killed timer's procedure; nothing here depends on that).
+        TIMERPROC proc = TimerProcedure(msg->hwnd, msg->wParam);
+        if (proc && reinterpret_cast<LPARAM>(proc) == msg->lParam) proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     if (!msg->hwnd) return 0;

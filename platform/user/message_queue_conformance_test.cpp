@@ -150,6 +150,18 @@ TEST_F(Queue, ThreadTimersGetAnIdAndTheirProcedureIsCalledByDispatch) {
     EXPECT_FALSE(KillTimer(nullptr, id));
 }
 
+TEST_F(Queue, AFilterNamingADestroyedWindowFails) {
+    HWND gone = CreateWindowExW(0, L"QueueTestClass", L"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    PostMessageW(nullptr, WM_USER + 4, 0, 0);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageW(&m, gone, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetMessageW(&m, gone, 0, 0), -1);
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_USER + 4, WM_USER + 4, PM_REMOVE));
+}
+
 TEST_F(Queue, RegisteredMessagesShareAnIdByNameWhateverTheCase) {
     const UINT a = RegisterWindowMessageW(L"Koparu.QueueTest.Message");
     const UINT b = RegisterWindowMessageW(L"KOPARU.queuetest.MESSAGE");

@@ -47,6 +47,11 @@ uint64_t NextTimerDue(HWND filter, UINT min, UINT max) {
     return next;
 }
 
+TIMERPROC TimerProcedure(HWND hwnd, UINT_PTR id) {
+    auto found = FindTimer(hwnd, id);
+    return found == State().timers.end() ? nullptr : found->proc;
+}
+
 void KillTimersOf(HWND hwnd) {
     auto& timers = State().timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const Timer& t) { return t.window == hwnd; }),

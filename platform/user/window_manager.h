@@ -130,6 +130,7 @@ void UpdateKeyState(UINT virtualKey, bool down);
 bool TakeTimerMessage(MSG& out, HWND filter, UINT min, UINT max, bool remove);
 uint64_t NextTimerDue(HWND filter, UINT min, UINT max);  // of the timers the filter takes; UINT64_MAX: none
 void KillTimersOf(HWND hwnd);
+TIMERPROC TimerProcedure(HWND hwnd, UINT_PTR id);  // null when there is no such timer
 
 // Default text handling (window_text.cpp).
 LRESULT DefaultSetText(HWND hwnd, LPCWSTR text);
