@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/sdl/x11_errors.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -30,6 +32,7 @@ bool OpenVideo() {
         SDL_Quit();
         return false;
     }
+    IgnoreX11Errors();
     // Keys arrive as key events only: WM_CHAR comes from TranslateMessage, not from an input method.
     SDL_StopTextInput();
     return true;

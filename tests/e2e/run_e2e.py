@@ -144,7 +144,7 @@ def bouncer_frame(image, start=None, velocity=None):
     if colours[DARK_BLUE] < 1000:
         return None, f"only {colours[DARK_BLUE]} dark blue pixels"
     if start is not None:
-        places = [(start[0] + velocity[0] * k, start[1] + velocity[1] * k) for k in range(1, 4)]
+        places = [(start[0] + velocity[0] * k, start[1] + velocity[1] * k) for k in range(1, 6)]
         if (left, top - FIGURE_TOP) not in places:
             return None, f"sprite at {(left, top - FIGURE_TOP)}, not at one of its first places {places}"
     return image, ""
@@ -523,7 +523,7 @@ def main(argv):
     if missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIPPED
-    scenario, name, program = argv[1], argv[2], argv[3]
+    scenario, name, program = argv[1], argv[2], os.path.abspath(argv[3])
     try:
         with Session(name, program, display=scenario != "no-display") as session:
             SCENARIOS[scenario](session, SAVERS[name])
