@@ -1,7 +1,7 @@
 // The dialog manager's keyboard: Tab and Shift+Tab through the tab stops, Enter as the default
 // button, Escape as Cancel; and the focus moves that come with them.
 #include "platform/user/dialog_internal.h"
-#include "platform/user/window_internal.h"
+#include "platform/user/window_manager.h"
 
 namespace platform::user::dlg {
 namespace {
@@ -11,13 +11,6 @@ constexpr LRESULT kPushButtonCodes = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
 LRESULT DialogCode(HWND control, const MSG* msg) {
     if (!control) return 0;
     return SendMessageW(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
-}
-
-bool IsDescendantOrSelf(HWND ancestor, HWND hwnd) {
-    for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent)) {
-        if (w->handle == ancestor) return true;
-    }
-    return false;
 }
 
 bool IsTabStop(HWND hwnd) {

@@ -5,7 +5,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/window_internal.h"
+#include "platform/user/window_manager.h"
 
 namespace platform::user::dlg {
 namespace {
@@ -35,12 +35,7 @@ bool ReturnsDirectly(UINT message) {
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
 }
 
-bool IsDescendant(HWND ancestor, HWND hwnd) {
-    for (Window* w = FindWindowRecord(hwnd); w && w->parent; w = FindWindowRecord(w->parent)) {
-        if (w->parent == ancestor) return true;
-    }
-    return false;
-}
+bool IsDescendant(HWND ancestor, HWND hwnd) { return hwnd != ancestor && IsDescendantOrSelf(ancestor, hwnd); }
 
 void RestoreFocus(HWND dialog, DialogData& data) {
     HWND target = IsDescendant(dialog, data.savedFocus) ? data.savedFocus : GetNextDlgTabItem(dialog, nullptr, FALSE);
