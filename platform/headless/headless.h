@@ -43,11 +43,13 @@ void Click(int button);
 void ClickAt(int x, int y);                       // left button at a point
 void CloseBox(HWND topLevel);                     // the caption's close box
 void DeactivateApp();                             // another program takes the activation
+void ActivateApp();                               // and gives it back
 
 uint64_t Now();                                   // virtual ms since Start
 unsigned TimerMessages();                         // WM_TIMER messages dispatched since Start
 unsigned Presents();                              // surface presents since Start
 bool TimedOut();
+bool CursorVisible();                             // false after SetCursor(NULL)
 
 // The composed screen: desktop, then top-level windows bottom to top.
 int ScreenWidth();

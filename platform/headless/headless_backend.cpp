@@ -129,4 +129,9 @@ bool TimedOut() {
     return b && b->TimedOut();
 }
 
+bool CursorVisible() {
+    HeadlessBackend* b = Active();
+    return b && b->CursorVisible();
+}
+
 }  // namespace headless

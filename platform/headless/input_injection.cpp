@@ -70,4 +70,6 @@ void CloseBox(HWND topLevel) { Queue(platform::InputKind::CloseWindow, 0, 0, top
 
 void DeactivateApp() { Queue(platform::InputKind::DeactivateApp); }
 
+void ActivateApp() { Queue(platform::InputKind::ActivateApp); }
+
 }  // namespace headless

@@ -266,6 +266,29 @@ TEST_F(Input, DeactivationByAnotherProgram) {
     EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
+TEST_F(Input, TheProgramGetsTheActivationBack) {
+    HWND w = Make(L"InputPlain", 0, 0, 100, 100);
+    Pump();
+    headless::DeactivateApp();
+    Pump();
+    seen.clear();
+    headless::ActivateApp();
+    Pump();
+    const std::vector<Seen> expected{
+        {w, WM_ACTIVATEAPP, 1, 0}, {w, WM_NCACTIVATE, 1, 0}, {w, WM_ACTIVATE, WA_ACTIVE, 0}, {w, WM_SETFOCUS, 0, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(GetActiveWindow(), w);
+}
+
+TEST_F(Input, SetCursorNullHidesTheCursorOnTheBackEnd) {
+    EXPECT_TRUE(headless::CursorVisible());
+    HCURSOR arrow = SetCursor(nullptr);
+    EXPECT_NE(arrow, nullptr);
+    EXPECT_FALSE(headless::CursorVisible());
+    SetCursor(arrow);
+    EXPECT_TRUE(headless::CursorVisible());
+}
+
 TEST_F(Input, TheCloseBoxSendsTheCloseCommand) {
     HWND w = Make(L"InputPlain", 0, 0, 100, 100, nullptr, WS_CAPTION | WS_SYSMENU);
     Pump();
