@@ -7,7 +7,6 @@
 // confirmed pixel for pixel. The profile is a new empty folder: every setting has its default.
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -57,8 +56,9 @@ std::vector<unsigned char> ScreenRgb() {
 class FreshProfile {
 public:
     FreshProfile() {
-        char pattern[] = "/tmp/koparu-frames-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) folder_ = pattern;
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "koparu-frames-XXXXXX").string();
+        if (!error && mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
         if (!folder_.empty()) setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     }
     ~FreshProfile() {
