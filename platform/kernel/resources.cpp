@@ -1,7 +1,6 @@
 // The program's resources: a standard .res image (what windres writes) parsed into a directory
 // of entries. Every length and offset is checked; an image that is malformed anywhere registers
 // nothing, so a lookup never reads outside the bytes it was given.
-#include <cstring>
 #include <optional>
 #include <vector>
 
