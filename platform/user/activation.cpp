@@ -12,7 +12,8 @@ namespace {
 void SendActivateApp(bool active) {
     for (HWND hwnd : TopLevelWindows()) {
         Window* w = FindWindowRecord(hwnd);
-        if (w && !w->destroying) SendMessageW(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, active ? 0 : 0);
+        // lParam names the other program's thread; there is none to name.
+        if (w && !w->destroying) SendMessageW(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
     }
 }
 

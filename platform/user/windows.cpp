@@ -118,7 +118,6 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         if (!(style & WS_POPUP)) w.style |= WS_CAPTION;
     }
     w.instance = instance;
-    w.text.clear();
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
         width = height = 0;
