@@ -784,4 +784,30 @@ TEST_F(DialogTest, NullStaleAndWrongKindHandlesFail) {
     EXPECT_EQ(MessageBoxW(stale, L"text", L"caption", MB_OK), RunningUnderWine() ? -1 : 0);
 }
 
+// A field with ES_AUTOHSCROLL shows the part around the caret: after typing past its width the end
+// is in view, after Home the start.
+TEST_F(DialogTest, AnAutoScrollingFieldKeepsTheCaretInView) {
+    DWORD afterTyping = 0, afterHome = 0;
+    const auto clickRightEnd = [](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 101);
+        RECT client{};
+        GetClientRect(edit, &client);
+        PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 3, client.bottom / 2));
+        PostMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 3, client.bottom / 2));
+    };
+    Run({
+        [](HWND) { PostChars(GetFocus(), u"12345678901234567890123456789012345"); },
+        clickRightEnd,
+        [&](HWND dialog) {
+            SendDlgItemMessageW(dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&afterTyping), 0);
+            PostKey(GetFocus(), VK_HOME);
+        },
+        clickRightEnd,
+        [&](HWND dialog) { SendDlgItemMessageW(dialog, 101, EM_GETSEL, reinterpret_cast<WPARAM>(&afterHome), 0); },
+    });
+    EXPECT_EQ(afterTyping, 35u);
+    EXPECT_GT(afterHome, 0u);
+    EXPECT_LT(afterHome, 30u);
+}
+
 }  // namespace
