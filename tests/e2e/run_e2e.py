@@ -10,7 +10,8 @@ set to a folder, the frames and dialogs that passed their checks are saved there
 640 pixels wide.
 
 Scenarios:
-  save-frames       the animation's frames; a 3-pixel mouse move leaves it running, 4 pixels end it
+  save-frames       the animation's frames over the whole screen, no cursor, a window manager's
+                    close request refused; a 3-pixel mouse move leaves it running, 4 pixels end it
   save-key          a key press ends save mode with exit code 0
   save-click        a click ends it, leaving the cursor nudged one right and one up
   configure-ok      the dialog, its About box on F1, typed values written on Enter, exit 1; then a
@@ -30,7 +31,7 @@ import sys
 import tempfile
 import time
 
-import x11_close
+import x11_client
 
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 30.0  # seconds any one condition may take to come true
@@ -290,9 +291,15 @@ class Session:
 
     def request_close(self, window):
         try:
-            x11_close.request_close(window, self.env["DISPLAY"])
-        except (OSError, x11_close.X11Error) as error:
+            x11_client.request_close(window, self.env["DISPLAY"])
+        except (OSError, x11_client.X11Error) as error:
             raise Failure(f"could not send window {window} a close request: {error}")
+
+    def cursor_shown(self):
+        try:
+            return any(x11_client.cursor_alpha(self.env["DISPLAY"]))
+        except (OSError, x11_client.X11Error) as error:
+            raise Failure(f"could not read the cursor's image: {error}")
 
     def screen(self, window="root"):
         code, out = self.tool("import", "-silent", "-window", window, "-depth", "8", "ppm:-")
@@ -380,8 +387,20 @@ def start_saver(session, saver, check=None):
     return process, image
 
 
+def expect_cursor_hidden(session, process):
+    def hidden():
+        session.expect_running(process, "the wait for the cursor to be hidden")
+        return (True if not session.cursor_shown() else None), "the cursor is still shown"
+    wait_until("the saver to hide the cursor", hidden)
+
+
 def scenario_save_frames(session, saver):
+    # The server's own cursor shows before the saver starts, so its hiding can be seen.
+    session.xdotool("mousemove", "400", "300")
+    if not session.cursor_shown():
+        raise Failure("no cursor is shown before the saver starts")
     process, image = start_saver(session, saver)
+    expect_cursor_hidden(session, process)
     window = expect_saver_window(session)
     session.save_screenshot(image, f"{session.name}.png")
     # A window manager's close button is refused: the saver ends only on the user's input.

@@ -1,7 +1,6 @@
-"""A window manager's close request (WM_DELETE_WINDOW) sent to a window over the X protocol.
-
-xdotool can destroy a window or kill its client, but not ask it to close as a window manager's
-close button does; this speaks just enough of the protocol to do that, with the standard library.
+"""Two things the tests ask the X server that xdotool cannot: a window manager's close request
+(WM_DELETE_WINDOW) sent to a window, and the image of the cursor now shown (XFIXES). Just enough
+of the protocol for those, with the standard library.
 """
 
 import os
@@ -71,5 +70,31 @@ def request_close(window, display=None):
         # GetInputFocus: its reply comes after the event has been sent on.
         sock.sendall(struct.pack("<BBH", 43, 0, 1))
         _reply(sock)
+    finally:
+        sock.close()
+
+
+def _query_extension(sock, name):
+    encoded = name.encode("ascii")
+    sock.sendall(struct.pack("<BBHH2x", 98, 0, 2 + len(_pad(encoded)) // 4, len(encoded)) + _pad(encoded))
+    reply = _reply(sock)
+    if not reply[8]:
+        raise X11Error(f"the X server has no {name} extension")
+    return reply[9]
+
+
+def cursor_alpha(display=None):
+    """The alpha values of the cursor image the server shows now."""
+    sock = _connect(display or os.environ["DISPLAY"])
+    try:
+        xfixes = _query_extension(sock, "XFIXES")
+        # QueryVersion must come first; GetCursorImage needs version 1 or later.
+        sock.sendall(struct.pack("<BBHII", xfixes, 0, 3, 4, 0))
+        _reply(sock)
+        sock.sendall(struct.pack("<BBH", xfixes, 4, 1))
+        reply = _reply(sock)
+        width, height = struct.unpack_from("<HH", reply, 12)
+        pixels = struct.unpack_from(f"<{width * height}I", reply, 32)
+        return [pixel >> 24 for pixel in pixels]
     finally:
         sock.close()
