@@ -64,6 +64,7 @@ TEST_P(FieldFaults, TheSaverKeepsItsFailureBehaviour) {
     // Without the sprite the build neither clears the canvas nor draws on it.
     if (!fault.sprite) {
         EXPECT_EQ(faults::Counted().patBlts, 0u);
+        EXPECT_EQ(faults::Counted().blits, faults::Counted().windowBlits) << "no sprite composited";
     }
 }
 

@@ -89,6 +89,7 @@ BOOL __wrap_PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
 }
 
 BOOL __wrap_BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    ++counts.blits;
     if (platform::gdi::WindowOfDC(dst)) ++counts.windowBlits;
     return __real_BitBlt(dst, x, y, width, height, src, srcX, srcY, rop);
 }

@@ -30,6 +30,7 @@ struct Counts {
     unsigned nullDeletes = 0;     // DeleteObject(NULL): a release of something never obtained
     unsigned patBlts = 0;
     unsigned stretchBlts = 0;
+    unsigned blits = 0;           // every BitBlt
     unsigned windowBlits = 0;     // BitBlt onto a window's device context
     unsigned cursorReads = 0;     // GetCursorPos: one per movement test
 };
