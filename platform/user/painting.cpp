@@ -81,6 +81,21 @@ HWND NextWindowToPaint(HWND filter) {
     return nullptr;
 }
 
+void EraseNow(HWND hwnd) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || !w->needsErase || IsRectEmpty(&w->update) || !IsVisibleChain(hwnd)) return;
+    RECT clip = w->update;
+    const POINT origin = ClientOriginInSurface(hwnd);
+    OffsetRect(&clip, origin.x, origin.y);
+    clip = Clip(clip, VisibleClientInSurface(hwnd));
+    HDC dc = gdi::CreateWindowDC(hwnd, SurfaceOf(hwnd), origin, clip);
+    if (!dc) return;
+    const LRESULT erased = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    gdi::ReleaseWindowDC(dc);
+    // A window that did not erase is asked again by BeginPaint.
+    if (erased && (w = FindWindowRecord(hwnd)) != nullptr) w->needsErase = false;
+}
+
 void PresentDirtySurfaces() {
     Backend* backend = CurrentBackend();
     if (!backend) return;

@@ -112,6 +112,7 @@ TEST_F(Painting, AShownWindowIsPaintedAfterPostedMessagesAndBeforeTimers) {
     seen.clear();
     SetTimer(window, 1, 10, nullptr);
     ShowWindow(window, SW_SHOW);
+    const std::vector<UINT> erasesAtShow = Messages();
     PostMessageW(window, WM_USER, 0, 0);
     RunUntilTimer();
     std::vector<UINT> order;
@@ -123,11 +124,10 @@ TEST_F(Painting, AShownWindowIsPaintedAfterPostedMessagesAndBeforeTimers) {
     EXPECT_EQ(lastPaint.top, 0);
     EXPECT_EQ(lastPaint.right, 120);
     EXPECT_EQ(lastPaint.bottom, 80);
-    std::vector<UINT> paintAndErase;
-    for (UINT m : Messages())
-        if (m == WM_PAINT || m == WM_ERASEBKGND) paintAndErase.push_back(m);
-    // (Whether the erase comes inside ShowWindow or inside BeginPaint is the platform's affair.)
-    EXPECT_NE(std::find(paintAndErase.begin(), paintAndErase.end(), static_cast<UINT>(WM_ERASEBKGND)), paintAndErase.end());
+    // Erased once, inside ShowWindow (as Wine does it), and not again by BeginPaint.
+    EXPECT_EQ(std::count(erasesAtShow.begin(), erasesAtShow.end(), static_cast<UINT>(WM_ERASEBKGND)), 1);
+    const std::vector<UINT> all = Messages();
+    EXPECT_EQ(std::count(all.begin(), all.end(), static_cast<UINT>(WM_ERASEBKGND)), 1);
     KillTimer(window, 1);
 }
 

@@ -116,6 +116,7 @@ void RaiseTopLevel(HWND topLevel);
 // Painting (painting.cpp).
 void InvalidateClient(HWND hwnd, const RECT* rect, bool erase, bool withChildren);
 HWND NextWindowToPaint(HWND filter);
+void EraseNow(HWND hwnd);  // sends the pending WM_ERASEBKGND at once, as showing a window does
 void PresentDirtySurfaces();
 
 // Messages (message_queue.cpp).

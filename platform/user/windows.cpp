@@ -282,6 +282,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         if (topLevel) {
             if (platform::Backend* backend = platform::CurrentBackend()) backend->WindowChanged(hwnd);
             Activate(hwnd, ActivationCause::Api);
+            // The platform erases a top-level window as it appears; its WM_PAINT comes later.
+            EraseNow(hwnd);
         }
     } else {
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
