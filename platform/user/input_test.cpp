@@ -252,6 +252,8 @@ TEST_F(Input, CaptureTakesTheMouseWhereverItIs) {
     ReleaseCapture();
 }
 
+// The order Wine shows when a window of another thread takes the activation (a conformance test
+// cannot do that: the native build has one thread).
 TEST_F(Input, DeactivationByAnotherProgram) {
     HWND w = Make(L"InputPlain", 0, 0, 100, 100);
     Pump();
