@@ -212,6 +212,22 @@ TEST_F(Input, KeysGoToTheFocusWithTheUsualParameters) {
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
+TEST_F(Input, ARepeatedPressSaysTheKeyWasAlreadyDown) {
+    HWND w = Make(L"InputPlain", 0, 0, 100, 100);
+    Pump();
+    seen.clear();
+    headless::KeyDown(VK_LEFT);
+    headless::KeyDown(VK_LEFT);
+    headless::KeyUp(VK_LEFT);
+    Pump();
+    const std::vector<Seen> expected{
+        {w, WM_KEYDOWN, VK_LEFT, 1},
+        {w, WM_KEYDOWN, VK_LEFT, 1 | (1 << 30)},
+        {w, WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC0000001u)},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Input, KeyStateFollowsTheMessagesTaken) {
     HWND w = Make(L"InputPlain", 0, 0, 100, 100);
     Pump();
