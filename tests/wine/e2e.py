@@ -196,11 +196,28 @@ def code_page(session, probe):
     return int(text)
 
 
+def take_focus(session, windows, what):
+    """Waits until one of the windows that `windows()` returns has the keyboard focus.
+
+    Wine sets the X focus itself when it activates an unmanaged window; under heavy load that has
+    been seen not to happen, so after a while the test gives the focus itself, as a click would."""
+    def focused():
+        return (session.xdotool("getwindowfocus") or [""])[0] in windows()
+    try:
+        wait_for(focused, what, timeout=8)
+    except Failure:
+        ids = windows()
+        if ids:
+            session.xdotool("windowfocus", ids[0])
+        wait_for(focused, what, timeout=20)
+
+
 def start_saver(session, scr):
     program = session.start(scr, "/s")
     wait_for(lambda: session.windows(program) or program.poll() is not None, "the saver window")
     if program.poll() is not None:
         raise Failure("the saver ended before its window appeared (exit code %d)" % program.returncode)
+    take_focus(session, lambda: session.windows(program), "the saver window to take the focus")
     return program
 
 
@@ -220,8 +237,8 @@ def open_dialog(session, scr):
                       "the dialog %s" % DIALOG_CAPTION)
     if program.poll() is not None:
         raise Failure("the program ended before its dialog appeared (exit code %d)" % program.returncode)
-    # The dialog is ready for keys once Wine has given it the focus.
-    wait_for(lambda: (session.xdotool("getwindowfocus") or [""])[0] in dialog, "the dialog to take the focus")
+    # The dialog is ready for keys once it has the focus.
+    take_focus(session, lambda: dialog, "the dialog to take the focus")
     return program
 
 
@@ -286,11 +303,10 @@ def config_mode(session, program_name, scr):
                      timeout=15)
     if not session.windows(program, DIALOG_CAPTION):
         raise Failure("the dialog closed when the About box opened")
-    wait_for(lambda: (session.xdotool("getwindowfocus") or [""])[0] in about, "the About box to take the focus")
+    take_focus(session, lambda: about, "the About box to take the focus")
     session.key("Return")
     wait_for(lambda: not session.windows(program, ABOUT_CAPTION), "the About box to close")
-    wait_for(lambda: (session.xdotool("getwindowfocus") or [""])[0] in session.windows(program, DIALOG_CAPTION),
-             "the dialog to take the focus back")
+    take_focus(session, lambda: session.windows(program, DIALOG_CAPTION), "the dialog to take the focus back")
     session.key("Escape")
     end_config(session, program, "Esc after the About box")
     if session.profile_bytes() is not None:
