@@ -12,15 +12,26 @@ namespace {
 
 void DiscardLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
-bool HasDisplayInEnvironment() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The drivers of the displays the environment names. Any other would either print as it fails
+// (Wayland's library, with no Wayland display) or "succeed" with no screen at all (offscreen).
+const char* DisplayDrivers() {
+    const bool x = Named("DISPLAY");
+    const bool wayland = Named("WAYLAND_DISPLAY");
+    if (x && wayland) return "x11,wayland";
+    if (x) return "x11";
+    if (wayland) return "wayland";
+    return nullptr;
 }
 
 bool OpenVideo() {
-    // Without a display SDL would try other drivers (and their libraries print); don't start.
-    if (!HasDisplayInEnvironment()) return false;
+    const char* drivers = DisplayDrivers();
+    if (drivers == nullptr) return false;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
     SDL_LogSetOutputFunction(DiscardLogMessage, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A saver's own dialog must not keep the host's screen saver from starting.

@@ -257,9 +257,10 @@ class Session:
     def profile(self):
         return os.path.join(self.home, "config", "koparu", "control.ini")
 
-    def start(self, argument):
+    def start(self, argument, display=None):
         output = open(os.path.join(self.home, f"output-{len(self.processes)}"), "w+b")
-        process = subprocess.Popen([self.program, argument], env=self.env, cwd=self.home,
+        env = dict(self.env, DISPLAY=display) if display else self.env
+        process = subprocess.Popen([self.program, argument], env=env, cwd=self.home,
                                    stdin=subprocess.DEVNULL, stdout=output, stderr=output)
         self.processes.append((process, output))
         return process
@@ -515,10 +516,20 @@ def scenario_configure_close(session, saver):
         raise Failure(f"closing the dialog wrote control.ini: {read_profile(session)!r}")
 
 
+def unused_display():
+    number = 4242
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
 def scenario_no_display(session, saver):
-    for argument, code in (("/s", 0), ("/c", 1)):
-        process = session.start(argument)
-        session.expect_exit(process, code, f"{argument} without a display")
+    # No display named at all, and one named that is not there (and no Wayland either).
+    session.env.pop("XDG_RUNTIME_DIR", None)
+    for display, what in ((None, "without a display"), (unused_display(), "with a display that is not there")):
+        for argument, code in (("/s", 0), ("/c", 1)):
+            process = session.start(argument, display)
+            session.expect_exit(process, code, f"{argument} {what}")
     if read_profile(session) is not None:
         raise Failure(f"a run without a display wrote control.ini: {read_profile(session)!r}")
 
