@@ -117,6 +117,9 @@ class Session:
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+        # One Wine session for all the runs, as one Windows session would be: the server does not
+        # end and restart between two programs.
+        subprocess.run(["wineserver", "-p"], env=self.env, timeout=120)
         return self
 
     def __exit__(self, *exc):
@@ -213,10 +216,12 @@ def take_focus(session, windows, what):
 
 
 def start_saver(session, scr):
+    started = time.monotonic()
     program = session.start(scr, "/s")
     wait_for(lambda: session.windows(program) or program.poll() is not None, "the saver window")
     if program.poll() is not None:
-        raise Failure("the saver ended before its window appeared (exit code %d)" % program.returncode)
+        raise Failure("the saver ended %.1f s after its start, before its window was seen (exit code %d)" %
+                      (time.monotonic() - started, program.returncode))
     take_focus(session, lambda: session.windows(program), "the saver window to take the focus")
     return program
 
@@ -336,8 +341,7 @@ def native_frame(tool, tick, folder):
         return f.read()
 
 
-def frame_for_frame(session, program_name, scr, tool):
-    frames = native_frames(tool, NATIVE_TICKS[program_name])
+def frame_for_frame(session, program_name, scr, tool, frames):
     black = zlib.crc32(bytes(WIDTH * HEIGHT * 3))
     session.set_profile(None)
     program = start_saver(session, scr)
@@ -415,6 +419,7 @@ def main():
 
     started = time.monotonic()
     try:
+        frames = native_frames(args.frames, NATIVE_TICKS[args.program]) if args.frames else None
         with Session(LOCALES[args.locale]) as session:
             acp = code_page(session, args.probe)
             print("LANG=%s: Wine's ANSI code page (GetACP) is %d" % (LOCALES[args.locale], acp))
@@ -426,7 +431,7 @@ def main():
             if args.program == "KOPARU3":
                 masked_field(session, args.scr)
             else:
-                frame_for_frame(session, args.program, args.scr, args.frames)
+                frame_for_frame(session, args.program, args.scr, args.frames, frames)
     except Failure as failure:
         print("FAIL: %s" % failure)
         return 1
