@@ -24,6 +24,8 @@ struct BouncerFault {
     bool sprite;
 };
 
+void PrintTo(const BouncerFault& fault, std::ostream* out) { *out << fault.name; }
+
 class BouncerFaults : public testing::TestWithParam<BouncerFault> {};
 
 TEST_P(BouncerFaults, TheSaverKeepsItsFailureBehaviour) {
@@ -68,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Bouncer, BouncerFaults, testing::ValuesIn(kFaults),
 
 class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
 
-TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
+TEST_P(ProfileFaults, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     bouncerState = BouncerState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARUII");
@@ -82,7 +84,7 @@ TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
 }
 
-TEST(ProfileFaults, WithoutAFaultTheSaveChangesOnlyItsOwnSection) {
+TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
     bouncerState = BouncerState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARUII");

@@ -45,6 +45,8 @@ const Extreme kExtremes[] = {
     {"WideFlatScreen", 4001, 3, "0", "1", "2147483600", "0", "100", "2147483600"},
 };
 
+void PrintTo(const Extreme& e, std::ostream* out) { *out << e.name; }
+
 class ExtremeSettings : public testing::TestWithParam<Extreme> {};
 
 TEST_P(ExtremeSettings, TheSaverRunsAndEndsOnAKey) {

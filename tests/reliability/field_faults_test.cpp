@@ -29,6 +29,8 @@ struct FieldFault {
     bool scratch;         // the scratch bitmap can be created
 };
 
+void PrintTo(const FieldFault& fault, std::ostream* out) { *out << fault.name; }
+
 class FieldFaults : public testing::TestWithParam<FieldFault> {};
 
 TEST_P(FieldFaults, TheSaverKeepsItsFailureBehaviour) {
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Field, FieldFaults, testing::ValuesIn(kFaults),
 
 class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
 
-TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
+TEST_P(ProfileFaults, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     fieldState = FieldState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARU3");
@@ -105,7 +107,7 @@ TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
 }
 
-TEST(ProfileFaults, WithoutAFaultTheSaveChangesOnlyItsOwnSection) {
+TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
     fieldState = FieldState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARU3");

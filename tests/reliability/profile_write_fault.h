@@ -2,6 +2,7 @@
 // the file the runs start from: another program's section, odd spacing, LF line endings.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ inline const ProfileWriteFault kProfileWriteFaults[] = {
     {"FlushFails", platform::kernel::profile::WriteFault::Flush},
     {"RenameFails", platform::kernel::profile::WriteFault::Rename},
 };
+
+inline void PrintTo(const ProfileWriteFault& fault, std::ostream* out) { *out << fault.name; }
 
 inline std::string ProfileBefore(const std::string& section) {
     return "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n[" + section + "]\nPWProtected=1\n  odd = 2  \n";

@@ -28,6 +28,8 @@ struct ZoomFault {
     bool canvas;
 };
 
+void PrintTo(const ZoomFault& fault, std::ostream* out) { *out << fault.name; }
+
 class ZoomFaults : public testing::TestWithParam<ZoomFault> {};
 
 TEST_P(ZoomFaults, TheSaverKeepsItsFailureBehaviour) {
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ZoomFaults, testing::ValuesIn(kFaults),
 
 class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
 
-TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
+TEST_P(ProfileFaults, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     zoomState = ZoomState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARU2");
@@ -91,7 +93,7 @@ TEST_P(ProfileFaults, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
 }
 
-TEST(ProfileFaults, WithoutAFaultTheSaveChangesOnlyItsOwnSection) {
+TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
     zoomState = ZoomState{};
     saverSettings = SaverSettings{};
     const std::string before = ProfileBefore("ScreenSaver.KOPARU2");
