@@ -20,6 +20,10 @@ Scenarios:
   configure-close   values typed and the dialog closed by a window manager: nothing written, exit 1
   no-display        no display at all: save mode exits with 0, configuration mode with 1, and
                     neither writes anything
+
+and, for the program present_probe, the scenario
+  present-dirty     what a window's surface holds reaches the screen only as far as it was marked
+                    drawn since the last present
 """
 
 import collections
@@ -534,6 +538,34 @@ def scenario_no_display(session, saver):
         raise Failure(f"a run without a display wrote control.ini: {read_profile(session)!r}")
 
 
+def scenario_present_dirty(session, _):
+    session.xdotool("mousemove", "400", "300")
+    process = session.start("probe")
+    band = (100, 50, 300, 150)
+
+    def screen_is(what, red_part):
+        def probe():
+            session.expect_running(process, f"the wait for {what}")
+            image = session.screen()
+            colours = image.colours()
+            if set(colours) - {BLACK, (255, 0, 0)}:
+                return None, f"colours other than black and red: {sorted(colours)[:5]}"
+            bounds = image.bounds_of_colour()
+            expected = (red_part[2] - red_part[0]) * (red_part[3] - red_part[1]) if red_part else 0
+            if bounds != red_part or colours[(255, 0, 0)] != expected:
+                return None, f"red in {bounds} ({colours[(255, 0, 0)]} pixels), expected in {red_part}"
+            return image, ""
+        return wait_until(what, probe)
+
+    screen_is("the window erased black", None)
+    session.xdotool("key", "a")
+    screen_is("red in the marked band only", band)
+    session.xdotool("key", "a")
+    screen_is("red everywhere once all is marked", (0, 0, WIDTH, HEIGHT))
+    session.xdotool("key", "a")
+    session.expect_exit(process, 0, "the third key")
+
+
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
@@ -542,11 +574,12 @@ SCENARIOS = {
     "configure-cancel": scenario_configure_cancel,
     "configure-close": scenario_configure_close,
     "no-display": scenario_no_display,
+    "present-dirty": scenario_present_dirty,
 }
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in SAVERS:
+    if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] != "present-dirty"):
         print(__doc__, file=sys.stderr)
         return 2
     missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert") if shutil.which(tool) is None]
@@ -556,7 +589,7 @@ def main(argv):
     scenario, name, program = argv[1], argv[2], os.path.abspath(argv[3])
     try:
         with Session(name, program, display=scenario != "no-display") as session:
-            SCENARIOS[scenario](session, SAVERS[name])
+            SCENARIOS[scenario](session, SAVERS.get(name))
     except Failure as failure:
         print(f"{name} {scenario}: {failure}", file=sys.stderr)
         return 1
