@@ -223,7 +223,11 @@ class Session:
         self.env.pop("DISPLAY", None)
         self.env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"), LC_ALL="C.UTF-8")
         if self.display:
-            self.env["DISPLAY"] = self.start_xvfb()
+            try:
+                self.env["DISPLAY"] = self.start_xvfb()
+            except Failure:
+                self.__exit__()
+                raise
         return self
 
     def start_xvfb(self):
@@ -247,10 +251,11 @@ class Session:
         return ":" + number.decode().strip()
 
     def __exit__(self, *exc):
-        for process, _ in self.processes:
+        for process, output in self.processes:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+            output.close()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
