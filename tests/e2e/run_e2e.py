@@ -202,7 +202,7 @@ SAVERS = {
         # A square of a good size for the screenshot; after the dialog any size will do.
         "frame": lambda image: zoom_frame(image, smallest=250),
         "configured_frame": zoom_frame,
-        "key": "space",
+        "key": "Alt_L",
         "fields": [("コパルーの速度", "50", "50")],
     },
 }
