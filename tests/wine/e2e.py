@@ -100,6 +100,14 @@ class Session:
         self.programs = []
 
     def __enter__(self):
+        try:
+            self._begin()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _begin(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
@@ -120,7 +128,6 @@ class Session:
         # One Wine session for all the runs, as one Windows session would be: the server does not
         # end and restart between two programs.
         subprocess.run(["wineserver", "-p"], env=self.env, timeout=120)
-        return self
 
     def __exit__(self, *exc):
         for program in self.programs:
@@ -152,9 +159,9 @@ class Session:
         with open(self.control_ini, "wb") as f:
             f.write(data)
 
-    def start(self, *command):
-        program = subprocess.Popen(["wine"] + list(command), env=self.env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL)
+    def start(self, *command, output=False):
+        program = subprocess.Popen(["wine"] + list(command), env=self.env,
+                                   stdout=subprocess.PIPE if output else subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.programs.append(program)
         return program
 
@@ -191,7 +198,7 @@ class Session:
 
 
 def code_page(session, probe):
-    program = session.start(probe)
+    program = session.start(probe, output=True)
     output, _ = program.communicate(timeout=60)
     text = output.decode("ascii", "replace").strip()
     if not text.isdigit():
