@@ -1,6 +1,7 @@
 // The profile file under writers that die and writers that race: a writer killed at any moment
-// leaves a file that parses and holds, for each key, either the value it had or the new one; the
-// three programs' OK steps at the same moment lose no key of any section.
+// leaves a file that parses and holds, for each key, either the value it had or the new one; a
+// reader while a writer works sees only whole files; the three programs' OK steps at the same
+// moment lose no key of any section.
 // (No <chrono> or <filesystem>: their micro sign does not exist in the code page narrow text is
 // compiled to.)
 #include <dirent.h>
@@ -146,6 +147,48 @@ TEST_F(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
     EXPECT_GE(rounds, 1);
     RecordProperty("rounds", rounds);
     RecordProperty("leftover_temporaries", static_cast<int>(leftovers));
+}
+
+TEST_F(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
+    std::vector<std::string> values(kKeys.size(), "0");
+    SetFileBytes(FileFor(values));
+    constexpr int kRounds = 300;
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        for (int round = 1; round <= kRounds; ++round) {
+            for (const std::string& key : kKeys) {
+                WritePrivateProfileStringA(kSection, key.c_str(), std::to_string(round).c_str(), kFileName);
+            }
+        }
+        _exit(0);
+    }
+    // Reads as the savers do while the writer runs: every value is one that was written, never
+    // the default of a missing key or file, and never older than one read before.
+    std::vector<int> seen(kKeys.size(), 0);
+    int reads = 0;
+    bool writerDone = false;
+    std::string wrong;
+    for (int pass = 0; pass < 200000 && !writerDone && wrong.empty(); ++pass) {
+        int status = 0;
+        writerDone = waitpid(writer, &status, WNOHANG) == writer;
+        for (size_t i = 0; i < kKeys.size() && wrong.empty(); ++i) {
+            int now = static_cast<int>(GetPrivateProfileIntA(kSection, kKeys[i].c_str(), -1, kFileName));
+            ++reads;
+            if (now < seen[i] || now > kRounds) {
+                wrong = "key " + std::to_string(i) + " read " + std::to_string(now) + " after " + std::to_string(seen[i]);
+            }
+            seen[i] = now;
+        }
+    }
+    EXPECT_EQ(wrong, "");
+    if (!writerDone) {
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+    EXPECT_TRUE(writerDone) << "the writer did not finish within the reads";
+    for (size_t i = 0; i < kKeys.size(); ++i) EXPECT_EQ(Value(kSection, kKeys[i].c_str()), std::to_string(kRounds));
+    RecordProperty("reads", reads);
 }
 
 // The OK step of each program's dialog: every setting of its own section through WriteProfileInt.
