@@ -1,9 +1,11 @@
 // KOPARU3's whole save run on the headless back end for ten thousand ticks, with the resident
 // memory and the live GDI objects read at the first tick and at the last: frames must leave
 // nothing behind. Prints the figures; exits nonzero only when the run did not reach the last tick.
+//   field_memory [last tick]     10000 unless given
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned kLastTick = 10000;
+constexpr unsigned kDefaultLastTick = 10000;
 
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -38,7 +40,8 @@ Reading Read(unsigned tick) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const unsigned lastTick = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : kDefaultLastTick;
     const char* tmp = getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/koparu-bench-XXXXXX";
     if (mkdtemp(folder.data()) != nullptr) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
@@ -50,11 +53,13 @@ int main() {
     options.timeLimitMs = 24 * 3600 * 1000;
     headless::Start(options);
 
-    Reading first, last;
+    // The second tick too: a page first touched there is a one-time cost, not growth per frame.
+    Reading first, second, last;
     headless::OnIdle([&] {
         const unsigned ticks = headless::TimerMessages();
         if (first.residentKb < 0 && ticks >= 1) first = Read(ticks);
-        if (last.residentKb < 0 && ticks >= kLastTick) {
+        if (second.residentKb < 0 && ticks >= 2) second = Read(ticks);
+        if (last.residentKb < 0 && ticks >= lastTick) {
             last = Read(ticks);
             headless::PressKey(VK_SPACE);
         }
@@ -63,11 +68,12 @@ int main() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 
-    for (const Reading* r : {&first, &last}) {
+    for (const Reading* r : {&first, &second, &last}) {
         std::printf("tick %u: VmRSS %ld kB, %zu GDI objects, %zu device contexts\n", r->tick, r->residentKb,
                     r->gdiObjects, r->deviceContexts);
     }
-    if (first.residentKb < 0 || last.residentKb < 0) return 1;
+    if (first.residentKb < 0 || second.residentKb < 0 || last.residentKb < 0) return 1;
     std::printf("growth: %ld kB\n", last.residentKb - first.residentKb);
+    std::printf("growth after tick %u: %ld kB\n", second.tick, last.residentKb - second.residentKb);
     return 0;
 }
