@@ -71,6 +71,11 @@ INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A dialog may be as large as the platform's largest surface (2^28 pixels, a gigabyte), which
+    // under the sanitizers takes many seconds to allocate and free: those are left out. (Dialog
+    // units are 2 pixels each way with the 8 x 16 dialog font.)
+    const auto parsed = platform::user::dlg::ParseDialogTemplate(data, size);
+    if (parsed && int64_t{2} * parsed->cx * 2 * parsed->cy > (int64_t{1} << 24)) return 0;
     const std::vector<uint8_t> image = ResImage(data, size);
     PlatformRegisterResources(image.data(), image.size());
     headless::Options options;
@@ -82,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A template that names a window class of its own makes a window whose procedure is that
     // class's, which never calls the dialog procedure: on Windows too, nothing ends that dialog
     // but the quit message the run's time limit posts.
-    const auto parsed = platform::user::dlg::ParseDialogTemplate(data, size);
     if (parsed && parsed->className.kind != platform::user::dlg::NameOrOrdinal::Kind::None) {
         PlatformRegisterResources(nullptr, 0);
         return 0;
