@@ -1,4 +1,5 @@
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_errors.h"
 
 #include <SDL.h>
 
@@ -44,6 +45,7 @@ public:
             return false;
         }
         SDL_Event event;
+        IgnoreX11Errors();
         for (;;) {
             const uint64_t now = Now();
             int got = 0;
