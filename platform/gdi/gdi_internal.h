@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/page_aligned_allocator.h"
 #include "platform/win32.h"
 
 namespace platform::gdi {
@@ -14,7 +15,7 @@ namespace platform::gdi {
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, PageAlignedAllocator<uint32_t>> pixels;  // page-aligned rows
     RECT dirty{};  // union of what was drawn since the last present; empty when nothing was
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }

@@ -118,7 +118,8 @@ TEST_F(PackedDib, CoreHeaderWithThreeByteColours) {
     dib[bits + 5] = 0x30;
     HBITMAP bitmap = CreateBitmapFromPackedDib(dib.data(), dib.size());
     ASSERT_NE(bitmap, nullptr);
-    const auto& p = BitmapSurface(bitmap)->pixels;
+    const auto& pixels = BitmapSurface(bitmap)->pixels;
+    const std::vector<uint32_t> p(pixels.begin(), pixels.end());
     EXPECT_EQ(p, (std::vector<uint32_t>{kPalette[1], kPalette[2], kPalette[3], kPalette[9], kPalette[12], kPalette[15]}));
     DeleteObject(bitmap);
 }

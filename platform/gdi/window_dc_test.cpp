@@ -22,7 +22,7 @@ TEST(Surface, SizesThatCannotBeMadeGiveNull) {
     EXPECT_EQ(MakeSurface(0x7FFFFFFF, 0x7FFFFFFF), nullptr);
     SurfacePtr surface = MakeSurface(3, 2);
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->pixels, std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(std::vector<uint32_t>(surface->pixels.begin(), surface->pixels.end()), std::vector<uint32_t>(6, 0u));
     EXPECT_EQ(surface->Row(1), surface->pixels.data() + 3);
 }
 

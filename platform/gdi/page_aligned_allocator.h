@@ -1,0 +1,29 @@
+// An allocator for pixel storage that starts every block on a page boundary. Rows of two surfaces
+// then sit at the same offsets within their pages, so a copy between them never has its loads wait
+// on stores to an address that aliases modulo 4096 (4K aliasing): that made row copies three to
+// four times slower whenever the heap happened to place two surfaces a few bytes apart modulo 4096.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace platform::gdi {
+
+template <typename T>
+struct PageAlignedAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{4096};
+
+    PageAlignedAllocator() = default;
+    template <typename U>
+    PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
+
+    // Throws std::bad_alloc like the default allocator; MakeSurface turns that into a null surface.
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+
+    template <typename U>
+    bool operator==(const PageAlignedAllocator<U>&) const { return true; }
+};
+
+}  // namespace platform::gdi
