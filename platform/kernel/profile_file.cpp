@@ -1,12 +1,14 @@
 // Reading, parsing and atomically replacing private-profile files.
 #include "platform/kernel/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/windows_directory.h"
@@ -183,8 +185,10 @@ WriterLock::WriterLock(const std::string& path) {
     // A lock file of its own, because the profile file itself is replaced by every write.
     fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    int result = 0;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    held_ = result == 0;
 }
 
 WriterLock::~WriterLock() {
@@ -223,6 +227,27 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         close(dir);
     }
     return true;
+}
+
+void RemoveStaleReplacements(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = DirectoryOf(path);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    const std::string_view suffix = ".new";
+    std::vector<std::string> stale;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+                name.substr(name.size() - suffix.size()) != suffix) {
+                continue;
+            }
+            const std::string_view pid = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+            if (pid.find_first_not_of("0123456789") == std::string_view::npos) stale.emplace_back(name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
 void SetWriteFaultForTests(WriteFault fault) { g_fault = fault; }

@@ -54,10 +54,16 @@ public:
     ~WriterLock();
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
+    bool Held() const { return held_; }
 
 private:
     int fd_ = -1;
+    bool held_ = false;
 };
+
+// Removes the replacement files ("<name>.<pid>.new") that writers killed before their rename left
+// beside the file. Only the holder of the writers' lock makes them, so call it holding the lock.
+void RemoveStaleReplacements(const std::string& path);
 
 // Writes the new contents beside the file, flushes them and renames them over it. On any failure
 // the old file is untouched and no temporary file is left.

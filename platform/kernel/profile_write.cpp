@@ -75,6 +75,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     std::string path = profile::HostPath(fileName);
     if (path.empty()) return FALSE;
     profile::WriterLock lock(path);
+    if (lock.Held()) profile::RemoveStaleReplacements(path);
     std::string bytes;
     // A file that exists but cannot be read must not be replaced by what little this call knows.
     if (!profile::ReadWholeFile(path, bytes) && access(path.c_str(), F_OK) == 0) return FALSE;

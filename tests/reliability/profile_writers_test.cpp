@@ -1,5 +1,6 @@
 // The profile file under writers that die and writers that race: a writer killed at any moment
-// leaves a file that parses and holds, for each key, either the value it had or the new one; a
+// leaves a file that parses and holds, for each key, either the value it had or the new one, and
+// at most its unfinished replacement beside it, which the next write removes; a
 // reader while a writer works sees only whole files; the three programs' OK steps at the same
 // moment lose no key of any section.
 // (No <chrono> or <filesystem>: their micro sign does not exist in the code page narrow text is
@@ -75,14 +76,11 @@ protected:
         std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    // Files a killed writer left beside the profile (its unfinished replacement); removed.
-    size_t RemoveLeftovers() const {
+    // Files a killed writer left beside the profile: its unfinished replacement.
+    size_t CountLeftovers() const {
         size_t count = 0;
         for (const std::string& name : FilesIn(Folder())) {
-            if (name != kFileName && name != std::string(kFileName) + ".lock") {
-                unlink((Folder() + "/" + name).c_str());
-                ++count;
-            }
+            count += name != kFileName && name != std::string(kFileName) + ".lock";
         }
         return count;
     }
@@ -141,7 +139,10 @@ TEST_F(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
             values[i] = now;
         }
         ASSERT_EQ(FileBytes(), FileFor(values)) << "round " << round;
-        leftovers += RemoveLeftovers();
+        // At most the replacement this round's writer was killed over: the next write removes it.
+        const size_t left = CountLeftovers();
+        ASSERT_LE(left, 1u) << "round " << round;
+        leftovers += left;
         rounds = round;
     }
     EXPECT_GE(rounds, 1);
