@@ -23,11 +23,11 @@ namespace {
 
 class SdlBackend final : public Backend {
 public:
+    // At the process's end. SDL_Quit is not called: before it closes its X connections SDL puts
+    // back Xlib's default error handler, and an error still queued there (SDL's wake-up event
+    // sent to a window just destroyed) would then be printed and end the process with 1.
     ~SdlBackend() override {
-        if (videoAsked_ && videoReady_) {
-            windows_.DestroyAll();
-            SDL_Quit();
-        }
+        if (videoAsked_ && videoReady_) windows_.DestroyAll();
     }
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
