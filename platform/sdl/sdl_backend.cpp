@@ -1,5 +1,4 @@
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/x11_errors.h"
 
 #include <SDL.h>
 
@@ -45,7 +44,6 @@ public:
             return false;
         }
         SDL_Event event;
-        IgnoreX11Errors();
         for (;;) {
             const uint64_t now = Now();
             int got = 0;

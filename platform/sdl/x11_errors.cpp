@@ -14,21 +14,15 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
 
 int DropError(void*, void*) { return 0; }
 
-SetErrorHandler FindSetErrorHandler() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return nullptr;
-    // SDL loads Xlib itself; this finds the same library. It stays loaded with the handler in it.
-    void* xlib = SDL_LoadObject("libX11.so.6");
-    if (xlib == nullptr) return nullptr;
-    return reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-}
-
 }  // namespace
 
 void IgnoreX11Errors() {
-    // SDL sets handlers of its own around some requests and puts back the one it found, which
-    // need not be ours: install ours again each time (a single store in Xlib).
-    static const SetErrorHandler set = FindSetErrorHandler();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    // SDL loads Xlib itself; this finds the same library. It stays loaded with the handler in it.
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return;
+    auto set = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
     if (set != nullptr) set(DropError);
 }
 
