@@ -34,6 +34,10 @@ bool OpenVideo() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
     SDL_LogSetOutputFunction(DiscardLogMessage, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Window surfaces go to the screen by plain copies: the accelerated framebuffer renders through
+    // OpenGL, which on a display without a GPU starts a software renderer's threads that cost many
+    // times the saver's own work, and its memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A saver's own dialog must not keep the host's screen saver from starting.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A click on an inactive window is delivered as well as activating it, as on the platform.
