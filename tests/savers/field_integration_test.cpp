@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -87,19 +86,29 @@ TEST_F(FieldRun, TheViewportFollowsTheWorkedExampleOnScreen) {
     EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
 }
 
-TEST_F(FieldRun, TheFieldIsTheSpritesCompositedThroughTheirMask) {
-    Begin(u"KOPARU3 /s", 400, 300);
-    WriteProfileFile(std::string("[") + kSection + "]\r\nこぱるの数=200\r\n");
+// The canvas, sprite and mask as the first frame leaves them, in a 400 x 300 run.
+struct FirstField {
     Pixels canvas, sprite, mask;
+};
+
+FirstField RunToTheFirstFrame() {
+    FirstField field;
     headless::OnIdle([&] {
-        if (headless::TimerMessages() == 1 && canvas.data.empty()) {
-            canvas = ReadBitmap(fieldState.canvas);
-            sprite = ReadBitmap(fieldState.sprite);
-            mask = ReadBitmap(fieldState.mask);
+        if (headless::TimerMessages() == 1 && field.canvas.data.empty()) {
+            field.canvas = ReadBitmap(fieldState.canvas);
+            field.sprite = ReadBitmap(fieldState.sprite);
+            field.mask = ReadBitmap(fieldState.mask);
             headless::PressKey(VK_SPACE);
         }
     });
     EXPECT_EQ(RunShell(), 0);
+    return field;
+}
+
+TEST_F(FieldRun, TheFieldIsTheSpritesCompositedThroughTheirMask) {
+    Begin(u"KOPARU3 /s", 400, 300);
+    WriteProfileFile(std::string("[") + kSection + "]\r\nこぱるの数=200\r\n");
+    auto [canvas, sprite, mask] = RunToTheFirstFrame();
     ASSERT_EQ(saverSettings.spriteCount, 200);
     ASSERT_EQ(sprite.width, 82);
     ASSERT_EQ(sprite.height, 103);
@@ -118,26 +127,14 @@ TEST_F(FieldRun, TheFieldIsTheSpritesCompositedThroughTheirMask) {
     ASSERT_EQ(canvas.data.size(), expected.data.size());
     int wrong = 0;
     for (size_t i = 0; i < expected.data.size(); ++i) wrong += canvas.data[i] != expected.data[i];
+    // Opaque black pixels, overlaps and the clipped edges are all in the reference.
     EXPECT_EQ(wrong, 0);
-
-    // Black sprite pixels inside the mask are opaque: some ground under a later sprite went black.
-    std::set<uint32_t> colours(canvas.data.begin(), canvas.data.end());
-    EXPECT_GT(colours.size(), 5u);
 }
 
 TEST_F(FieldRun, OneSpriteIsDrawnThoughAllTwoHundredAreScattered) {
     Begin(u"KOPARU3 /s", 400, 300);
     WriteProfileFile(std::string("[") + kSection + "]\nこぱるの数=0\n");
-    Pixels canvas, sprite, mask;
-    headless::OnIdle([&] {
-        if (headless::TimerMessages() == 1 && canvas.data.empty()) {
-            canvas = ReadBitmap(fieldState.canvas);
-            sprite = ReadBitmap(fieldState.sprite);
-            mask = ReadBitmap(fieldState.mask);
-            headless::PressKey(VK_SPACE);
-        }
-    });
-    EXPECT_EQ(RunShell(), 0);
+    auto [canvas, sprite, mask] = RunToTheFirstFrame();
     EXPECT_EQ(saverSettings.spriteCount, 1);
     EXPECT_NE(fieldState.spriteX[199] | fieldState.spriteY[199], 0);
     Pixels expected = ReferenceField(sprite, mask, 800, 600, 1);

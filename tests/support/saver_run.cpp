@@ -25,6 +25,12 @@ void BeginSaverRun(const char16_t* commandLine, int width, int height) {
         profileFolder = mkdtemp(pattern);
     }
     setenv("XDG_CONFIG_HOME", profileFolder.c_str(), 1);
+    // Each test starts without a profile, also when several run in one process; the runs within
+    // one test share it, as consecutive runs of a program do.
+    static const testing::TestInfo* lastTest = nullptr;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test != lastTest) unlink(ProfilePath().c_str());
+    lastTest = test;
     shellState = ShellState{};
     headless::Options options;
     options.commandLine = commandLine;

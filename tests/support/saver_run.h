@@ -16,7 +16,8 @@ struct Pixels {
 };
 
 // Starts the headless back end with a screen and a command line, points the Windows folder at a
-// new empty folder, and resets the shell's process-wide state.
+// folder of the tests' own (empty at the first run of each test), and resets the shell's
+// process-wide state.
 void BeginSaverRun(const char16_t* commandLine, int width, int height);
 // ShellMain, failing the test when the run had to be stopped at its time limit.
 int RunShell();
