@@ -73,27 +73,13 @@ class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
 TEST_P(ProfileFaults, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     bouncerState = BouncerState{};
     saverSettings = SaverSettings{};
-    const std::string before = ProfileBefore("ScreenSaver.KOPARUII");
-    platform::kernel::profile::SetWriteFaultForTests(GetParam().fault);
-    const int code = RunConfigureOk(before);
-    platform::kernel::profile::SetWriteFaultForTests(platform::kernel::profile::WriteFault::None);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadProfileFile(), before);
-    EXPECT_EQ(StrayProfileFiles(), 0u);
-    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
-    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    ExpectFailedSaveKeepsTheProfile("ScreenSaver.KOPARUII", GetParam().fault);
 }
 
 TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
     bouncerState = BouncerState{};
     saverSettings = SaverSettings{};
-    const std::string before = ProfileBefore("ScreenSaver.KOPARUII");
-    EXPECT_EQ(RunConfigureOk(before), 1);
-    const std::string after = ReadProfileFile();
-    EXPECT_NE(after, before);
-    const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
-    EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
-    EXPECT_EQ(StrayProfileFiles(), 0u);
+    ExpectSaveChangesOnlyItsSection("ScreenSaver.KOPARUII");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bouncer, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),

@@ -1,5 +1,6 @@
 #include "tests/reliability/fault_run.h"
 
+#include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tests/reliability/profile_write_fault.h"
 #include "tests/support/saver_run.h"
 
 FaultRun RunSaveMode(int width, int height, unsigned ticks, uint64_t quietMs, const std::function<void()>& eachIdle) {
@@ -58,4 +60,27 @@ size_t StrayProfileFiles() {
         closedir(dir);
     }
     return stray;
+}
+
+void ExpectFailedSaveKeepsTheProfile(const std::string& section, platform::kernel::profile::WriteFault fault) {
+    namespace profile = platform::kernel::profile;
+    const std::string before = ProfileBefore(section);
+    profile::SetWriteFaultForTests(fault);
+    const int code = RunConfigureOk(before);
+    profile::SetWriteFaultForTests(profile::WriteFault::None);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadProfileFile(), before);
+    EXPECT_EQ(StrayProfileFiles(), 0u);
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+}
+
+void ExpectSaveChangesOnlyItsSection(const std::string& section) {
+    const std::string before = ProfileBefore(section);
+    EXPECT_EQ(RunConfigureOk(before), 1);
+    const std::string after = ReadProfileFile();
+    EXPECT_NE(after, before);
+    const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
+    EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
+    EXPECT_EQ(StrayProfileFiles(), 0u);
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/profile_file.h"
+
 struct FaultRun {
     int exitCode = -1;
     unsigned ticks = 0;
@@ -28,3 +30,9 @@ int RunConfigureOk(const std::string& profileBefore);
 
 // Files in the Windows folder other than the profile and its lock: what a failed write left.
 size_t StrayProfileFiles();
+
+// The dialog's OK in the program's `section` while every profile write meets `fault`: exit 1, the
+// file byte for byte as it was, nothing left beside it, no GDI object or DC left.
+void ExpectFailedSaveKeepsTheProfile(const std::string& section, platform::kernel::profile::WriteFault fault);
+// The dialog's OK with writes working: the file changes, but not the other program's section.
+void ExpectSaveChangesOnlyItsSection(const std::string& section);

@@ -96,27 +96,13 @@ class ProfileFaults : public testing::TestWithParam<ProfileWriteFault> {};
 TEST_P(ProfileFaults, ASaveThatCannotWriteLeavesTheFileAsItWas) {
     fieldState = FieldState{};
     saverSettings = SaverSettings{};
-    const std::string before = ProfileBefore("ScreenSaver.KOPARU3");
-    platform::kernel::profile::SetWriteFaultForTests(GetParam().fault);
-    const int code = RunConfigureOk(before);
-    platform::kernel::profile::SetWriteFaultForTests(platform::kernel::profile::WriteFault::None);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadProfileFile(), before);
-    EXPECT_EQ(StrayProfileFiles(), 0u);
-    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
-    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    ExpectFailedSaveKeepsTheProfile("ScreenSaver.KOPARU3", GetParam().fault);
 }
 
 TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
     fieldState = FieldState{};
     saverSettings = SaverSettings{};
-    const std::string before = ProfileBefore("ScreenSaver.KOPARU3");
-    EXPECT_EQ(RunConfigureOk(before), 1);
-    const std::string after = ReadProfileFile();
-    EXPECT_NE(after, before);
-    const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
-    EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
-    EXPECT_EQ(StrayProfileFiles(), 0u);
+    ExpectSaveChangesOnlyItsSection("ScreenSaver.KOPARU3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),
