@@ -1,13 +1,14 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End-to-end runs of one native saver program on a private X server.
 
     run_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH
 
 Every run starts its own Xvfb, gives the program a fresh home folder (so control.ini starts out
-missing), drives it with xdotool and reads the screen with ImageMagick. Every wait polls for a
-condition up to a deadline and then fails saying what never happened. With KOPARU_SCREENSHOTS
-set to a folder, the frames and dialogs that passed their checks are saved there as PNG, at most
-640 pixels wide.
+missing), drives it with xdotool and reads the screen with ImageMagick; what those tools cannot
+do (a window manager's close request, the cursor's image) it asks the X server through
+python-xlib. Every wait polls for a condition up to a deadline and then fails saying what never
+happened. With KOPARU_SCREENSHOTS set to a folder, the frames and dialogs that passed their
+checks are saved there as PNG, at most 640 pixels wide.
 
 Scenarios:
   save-frames       the animation's frames over the whole screen, no cursor, a window manager's
@@ -35,7 +36,8 @@ import sys
 import tempfile
 import time
 
-import x11_client
+from Xlib import X, display as xdisplay, error as xerror
+from Xlib.protocol import event as xevent
 
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 30.0  # seconds any one condition may take to come true
@@ -215,6 +217,7 @@ class Session:
         self.name, self.program, self.display = name, program, display
         self.processes = []
         self.xvfb = None
+        self.x = None
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="koparu-e2e-")
@@ -256,6 +259,8 @@ class Session:
                 process.kill()
                 process.wait()
             output.close()
+        if self.x:
+            self.x.close()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
@@ -299,17 +304,42 @@ class Session:
             raise Failure(f"xdotool {' '.join(arguments)} failed")
         return out.decode("utf-8", "replace")
 
+    def x_server(self):
+        """The test's own connection to the display, opened on first use."""
+        if self.x is None:
+            try:
+                self.x = xdisplay.Display(self.env["DISPLAY"])
+            except (OSError, xerror.DisplayError) as error:
+                raise Failure(f"could not connect to the display: {error}")
+        return self.x
+
     def request_close(self, window):
+        """Sends `window` a window manager's WM_DELETE_WINDOW and waits until the server passed it on."""
+        x = self.x_server()
+        caught = xerror.CatchError()
         try:
-            x11_client.request_close(window, self.env["DISPLAY"])
-        except (OSError, x11_client.X11Error) as error:
+            message = xevent.ClientMessage(window=window, client_type=x.intern_atom("WM_PROTOCOLS"),
+                                           data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            x.send_event(window, message, event_mask=0, onerror=caught)
+            x.sync()
+            error = caught.get_error()
+        except (OSError, xerror.ConnectionClosedError, xerror.XError) as raised:
+            error = raised
+        if error:
             raise Failure(f"could not send window {window} a close request: {error}")
 
     def cursor_shown(self):
+        """Whether the cursor image the server shows now has any pixel that is not transparent."""
+        x = self.x_server()
         try:
-            return any(x11_client.cursor_alpha(self.env["DISPLAY"]))
-        except (OSError, x11_client.X11Error) as error:
+            if not x.has_extension("XFIXES"):
+                raise Failure("the X server has no XFIXES extension")
+            # QueryVersion must come first; GetCursorImage needs version 1 or later.
+            x.xfixes_query_version()
+            image = x.xfixes_get_cursor_image(x.screen().root).cursor_image
+        except (OSError, xerror.ConnectionClosedError, xerror.XError) as error:
             raise Failure(f"could not read the cursor's image: {error}")
+        return any(pixel >> 24 for pixel in image)
 
     def screen(self, window="root"):
         code, out = self.tool("import", "-silent", "-window", window, "-depth", "8", "ppm:-")

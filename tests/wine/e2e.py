@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """One saver of the Windows build, run whole under Wine on a display of its own.
 
   e2e.py --program KOPARU2 --scr KOPARU2.scr --locale C|ja --probe acp_probe.exe [--frames frame_dump]
@@ -14,7 +14,7 @@ folder, both under the given Unix locale, then runs the program there:
   build computes on its headless back end for the same screen and settings (--frames);
 - KOPARU3: the screenshot shows the sprites composited through their mask (mask_check.py).
 
-Every wait polls for a condition under a deadline. Standard library only.
+Every wait polls for a condition under a deadline.
 """
 
 import argparse
@@ -384,11 +384,7 @@ def frame_for_frame(session, program_name, scr, tool, frames):
 
 
 def masked_field(session, scr):
-    with open(scr, "rb") as f:
-        resources = pe_resources.PeFile(f.read()).resources()
-    bitmaps = {name: data for rtype, name, _, data in resources if rtype == pe_resources.RT_BITMAP}
-    sprite = pe_resources.bitmap_pixels(bitmaps["KOPARUDIB"])
-    mask = pe_resources.bitmap_pixels(bitmaps["KOPARUMSK"])
+    sprite, mask = pe_resources.sprite_and_mask(scr)
     # Many sprites, so that they overlap; a slow timer, so that screenshots fall between frames.
     section = b"[" + SECTIONS["KOPARU3"].encode() + b"]\r\n"
     session.set_profile(section + cp932_line("こぱるの数", "200") + b"\r\n" + cp932_line("コパルーの速度", "1500") + b"\r\n")

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Whether a screenshot of KOPARU3 shows its sprites composited through the mask.
 
 Where the sprites lie depends on the tick count and the window handle, so a screenshot cannot be
@@ -132,11 +132,7 @@ def compose(width, height, sprite, mask, places, masked):
 
 def self_test(scr):
     import pe_resources
-    with open(scr, "rb") as f:
-        resources = pe_resources.PeFile(f.read()).resources()
-    bitmaps = {name: data for rtype, name, _, data in resources if rtype == pe_resources.RT_BITMAP}
-    sprite = pe_resources.bitmap_pixels(bitmaps["KOPARUDIB"])
-    mask = pe_resources.bitmap_pixels(bitmaps["KOPARUMSK"])
+    sprite, mask = pe_resources.sprite_and_mask(scr)
     width, height = 640, 480
     failures = 0
     for seed in (1, 2, 3):

@@ -1,22 +1,24 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a 32-bit Windows program (PE32): its subsystem, the DLLs it imports and its resources.
 
   pe_resources.py FILE                    lists the imports and every resource
   pe_resources.py --check PROGRAM FILE    also checks FILE as the saver PROGRAM
                                           (KOPARU3, KOPARUII or KOPARU2)
 
-The checks: an i386 GUI program that imports system DLLs only, whose resources are the shared
-string table 1000-1009, icon groups 100 and the program's second one, icon images 1 and 2,
+The checks: an i386 PE32 GUI program that imports system DLLs only, whose resources are the
+shared string table 1000-1009, icon groups 100 and the program's second one, icon images 1 and 2,
 bitmaps KOPARUDIB and KOPARUMSK, and dialog 2003 as a classic template, all in language 0x411.
-Standard library only, so that it runs wherever the tests run.
+pefile (Debian's python3-pefile) reads the file; what it leaves as bytes (icon groups, bitmaps,
+the dialog template) is read here.
 """
 
 import struct
 import sys
 
-RT_ICON, RT_BITMAP, RT_DIALOG, RT_STRING, RT_GROUP_ICON = 3, 2, 5, 6, 14
-TYPE_NAMES = {RT_ICON: "ICON", RT_BITMAP: "BITMAP", RT_DIALOG: "DIALOG", RT_STRING: "STRING",
-              RT_GROUP_ICON: "GROUP_ICON", 24: "MANIFEST", 16: "VERSION"}
+import pefile
+
+RT_ICON, RT_BITMAP, RT_DIALOG, RT_STRING, RT_GROUP_ICON = (
+    pefile.RESOURCE_TYPE[name] for name in ("RT_ICON", "RT_BITMAP", "RT_DIALOG", "RT_STRING", "RT_GROUP_ICON"))
 LANG_JAPANESE = 0x411
 
 # What a statically linked program may import: the system's own DLLs, never a compiler runtime.
@@ -39,90 +41,44 @@ SECOND_ICON_GROUP = {"KOPARU3": 101, "KOPARUII": 104, "KOPARU2": 101}
 DIALOG_STYLE = 0x90C800C0
 
 
-class PeFile:
-    def __init__(self, data):
-        self.data = data
-        if data[:2] != b"MZ":
-            raise ValueError("not an MZ executable")
-        pe = struct.unpack_from("<I", data, 0x3C)[0]
-        if data[pe:pe + 4] != b"PE\0\0":
-            raise ValueError("no PE signature")
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
-        optional = pe + 24
-        self.magic = struct.unpack_from("<H", data, optional)[0]
-        if self.magic != 0x10B:
-            raise ValueError("not PE32 (optional header magic %#x)" % self.magic)
-        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
-        directories = optional + 96
-        self.import_rva = struct.unpack_from("<I", data, directories + 8)[0]
-        self.resource_rva = struct.unpack_from("<I", data, directories + 16)[0]
-        self.sections = []
-        table = optional + optional_size
-        for n in range(sections):
-            _, vsize, vaddr, rsize, raw = struct.unpack_from("<8sIIII", data, table + 40 * n)
-            self.sections.append((vaddr, max(vsize, rsize), raw))
-
-    def offset(self, rva):
-        for vaddr, size, raw in self.sections:
-            if vaddr <= rva < vaddr + size:
-                return raw + rva - vaddr
-        raise ValueError("address %#x lies in no section" % rva)
-
-    def c_string(self, rva):
-        start = self.offset(rva)
-        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
-
-    def imports(self):
-        names = []
-        if self.import_rva == 0:
-            return names
-        at = self.offset(self.import_rva)
-        while True:
-            lookup, _, _, name, thunks = struct.unpack_from("<IIIII", self.data, at)
-            if lookup == 0 and name == 0 and thunks == 0:
-                return names
-            names.append(self.c_string(name))
-            at += 20
-
-    def resources(self):
-        """Every resource as (type, name, language, bytes); ids are ints, names are strings."""
-        if self.resource_rva == 0:
-            return []
-        base = self.offset(self.resource_rva)
-        found = []
-
-        def entries(directory):
-            named, numbered = struct.unpack_from("<HH", self.data, base + directory + 12)
-            for n in range(named + numbered):
-                key, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * n)
-                if key & 0x80000000:
-                    length = struct.unpack_from("<H", self.data, base + (key & 0x7FFFFFFF))[0]
-                    start = base + (key & 0x7FFFFFFF) + 2
-                    key = self.data[start:start + 2 * length].decode("utf-16-le")
-                yield key, target
-
-        for rtype, types in entries(0):
-            for name, names in entries(types & 0x7FFFFFFF):
-                for language, leaf in entries(names & 0x7FFFFFFF):
-                    rva, size = struct.unpack_from("<II", self.data, base + leaf)
-                    start = self.offset(rva)
-                    found.append((rtype, name, language, self.data[start:start + size]))
-        return found
+def type_name(rtype):
+    name = pefile.RESOURCE_TYPE.get(rtype)
+    return name[3:] if isinstance(name, str) else str(rtype)
 
 
-def string_table(resources):
-    """The strings of every RT_STRING block, as {id: (text, language)}."""
+def entry_key(entry):
+    """A resource directory entry's id (an int) or name (a string)."""
+    return str(entry.name) if entry.name is not None else entry.id
+
+
+def imports(pe):
+    return [entry.dll.decode("ascii") for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
+
+
+def resource_types(pe):
+    """The top level of the resource tree: one entry per type, none when the file has no resources."""
+    directory = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    return directory.entries if directory else []
+
+
+def resources(pe):
+    """Every resource as (type, name, language, bytes); ids are ints, names are strings."""
+    found = []
+    for rtype in resource_types(pe):
+        for name in rtype.directory.entries:
+            for language in name.directory.entries:
+                data = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+                found.append((entry_key(rtype), entry_key(name), language.id, data))
+    return found
+
+
+def string_table(pe):
+    """Every string of the RT_STRING blocks, as {id: text}."""
     strings = {}
-    for rtype, block, language, data in resources:
-        if rtype != RT_STRING:
-            continue
-        at = 0
-        for n in range(16):
-            length = struct.unpack_from("<H", data, at)[0]
-            text = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-            at += 2 + 2 * length
-            if length:
-                strings[(block - 1) * 16 + n] = (text, language)
+    for rtype in resource_types(pe):
+        if rtype.id == RT_STRING:
+            for block in rtype.directory.entries:
+                strings.update(getattr(block.directory, "strings", {}))
     return strings
 
 
@@ -147,33 +103,37 @@ def dialog_caption(data):
 def check(program, pe):
     """The failures of `pe` as the saver `program`: an empty list when it is right."""
     problems = []
-    if pe.machine != 0x14C:
-        problems.append("machine %#x, not i386" % pe.machine)
-    if pe.subsystem != 2:
-        problems.append("subsystem %d, not 2 (GUI)" % pe.subsystem)
-    for dll in pe.imports():
+    if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
+        problems.append("machine %#x, not i386" % pe.FILE_HEADER.Machine)
+    if pe.OPTIONAL_HEADER.Magic != pefile.OPTIONAL_HEADER_MAGIC_PE:
+        problems.append("not PE32 (optional header magic %#x)" % pe.OPTIONAL_HEADER.Magic)
+    if pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
+        problems.append("subsystem %d, not 2 (GUI)" % pe.OPTIONAL_HEADER.Subsystem)
+    for dll in imports(pe):
         if dll.lower() not in SYSTEM_DLLS:
             problems.append("imports %s, which is not a system DLL" % dll)
 
-    resources = pe.resources()
-    for rtype, name, language, _ in resources:
+    found = resources(pe)
+    if not found:
+        return problems + ["no resources"]
+    for rtype, name, language, _ in found:
         if language != LANG_JAPANESE:
-            problems.append("%s %s has language %#x" % (TYPE_NAMES.get(rtype, rtype), name, language))
+            problems.append("%s %s has language %#x" % (type_name(rtype), name, language))
 
-    strings = string_table(resources)
+    strings = string_table(pe)
     expected = dict(SHARED_STRINGS)
     expected[1007] = "ScreenSaver." + program
     for sid, text in sorted(expected.items()):
         if sid not in strings:
             problems.append("string %d is missing" % sid)
-        elif strings[sid][0] != text:
-            problems.append("string %d is %r, not %r" % (sid, strings[sid][0], text))
+        elif strings[sid] != text:
+            problems.append("string %d is %r, not %r" % (sid, strings[sid], text))
     extra = sorted(set(strings) - set(expected))
     if extra:
         problems.append("strings beyond 1000-1009: %s" % extra)
 
     def of_type(rtype):
-        return {name: data for t, name, _, data in resources if t == rtype}
+        return {name: data for t, name, _, data in found if t == rtype}
 
     groups = of_type(RT_GROUP_ICON)
     if sorted(groups, key=str) != sorted([100, SECOND_ICON_GROUP[program]]):
@@ -228,6 +188,12 @@ def bitmap_pixels(data):
     return rows
 
 
+def sprite_and_mask(path):
+    """The saver's sprite and its mask, as bitmap_pixels rows, from the program at `path`."""
+    bitmaps = {name: data for rtype, name, _, data in resources(pefile.PE(path)) if rtype == RT_BITMAP}
+    return bitmap_pixels(bitmaps["KOPARUDIB"]), bitmap_pixels(bitmaps["KOPARUMSK"])
+
+
 def main(argv):
     program = None
     if len(argv) == 4 and argv[1] == "--check":
@@ -237,18 +203,21 @@ def main(argv):
     else:
         print(__doc__.strip())
         return 2
-    with open(path, "rb") as f:
-        pe = PeFile(f.read())
-    print("%s: machine %#x, subsystem %d" % (path, pe.machine, pe.subsystem))
-    for dll in pe.imports():
-        print("  import %s" % dll)
-    for rtype, name, language, data in pe.resources():
-        print("  %-10s %-10s language %#06x, %5d bytes" % (TYPE_NAMES.get(rtype, rtype), name, language, len(data)))
-    if program is None:
-        return 0
-    if program not in SECOND_ICON_GROUP:
+    if program is not None and program not in SECOND_ICON_GROUP:
         print("unknown program %s" % program)
         return 2
+    try:
+        pe = pefile.PE(path)
+    except pefile.PEFormatError as error:
+        print("%s: not a PE file: %s" % (path, error.value))
+        return 1
+    print("%s: machine %#x, subsystem %d" % (path, pe.FILE_HEADER.Machine, pe.OPTIONAL_HEADER.Subsystem))
+    for dll in imports(pe):
+        print("  import %s" % dll)
+    for rtype, name, language, data in resources(pe):
+        print("  %-10s %-10s language %#06x, %5d bytes" % (type_name(rtype), name, language, len(data)))
+    if program is None:
+        return 0
     problems = check(program, pe)
     for problem in problems:
         print("FAIL: " + problem)
