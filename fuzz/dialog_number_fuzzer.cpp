@@ -1,7 +1,7 @@
 // GetDlgItemInt's reading of an edit control's text, on any text: what it reads is the decimal
 // number at the start of the text, written back the way SetDlgItemInt writes it (an unsigned
-// reading takes no minus sign); and every value SetDlgItemInt writes reads back unchanged where
-// the range allows.
+// reading takes no minus sign), and it refuses only numbers beyond INT_MIN..INT_MAX or
+// 0..UINT_MAX; and every value SetDlgItemInt writes reads back unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -57,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Written, then read back.
     const std::u16string written = dlg::FormatDialogNumber(value, isSigned);
     const dlg::DialogNumber back = dlg::ParseDialogNumber(written, isSigned);
-    const bool inRange = isSigned ? value != 0x80000000u : value != 0xFFFFFFFFu;
-    Check(back.translated == inRange, "a written value reads back when its range allows");
-    if (inRange) Check(back.value == value, "a written value reads back unchanged");
+    Check(back.translated && back.value == value, "a written value reads back unchanged");
 
     // Read from any text.
     const dlg::DialogNumber read = dlg::ParseDialogNumber(text, isSigned);
@@ -70,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(read.value == 0, "text that is not a number reads as 0");
         if (!number.empty() && !(negative && !isSigned)) {
             // Only a number beyond the range is refused, or a minus sign in an unsigned reading.
-            const size_t magnitudeDigits = number.size() - (number[0] == u'-' ? 1 : 0);
-            Check(magnitudeDigits >= 10, "a short number is always read");
+            const std::u16string_view magnitude = std::u16string_view(number).substr(number[0] == u'-' ? 1 : 0);
+            const std::u16string_view limit = !isSigned ? u"4294967295" : negative ? u"2147483648" : u"2147483647";
+            Check(magnitude.size() > limit.size() || (magnitude.size() == limit.size() && magnitude > limit),
+                  "a number within the range is always read");
         }
         return 0;
     }

@@ -243,6 +243,18 @@ TEST_F(DialogTest, ItemIdsCompareWhole32BitValuesAndMissingItemsReadAsUnchecked)
 #define UNSIGNED_MINUS(wineValue) 0, FALSE
 #endif
 
+// Wine reads a number at an end of its range (INT_MIN, UINT_MAX) as an overflow when its C
+// runtime's errno still holds the ERANGE of an earlier reading in the thread, since it does not
+// clear it first. Each reading here starts with it cleared, so a row shows its own text's reading.
+void ClearWineErrno() {
+#ifdef _WIN32
+    HMODULE ucrt = GetModuleHandleW(L"ucrtbase.dll");
+    if (!ucrt) return;
+    auto errnoOf = reinterpret_cast<int* (*)()>(reinterpret_cast<void*>(GetProcAddress(ucrt, "_errno")));
+    if (errnoOf) *errnoOf() = 0;
+#endif
+}
+
 TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
     struct Case {
         const char16_t* text;
@@ -265,11 +277,19 @@ TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
         {u"- 5", 0, FALSE, 0, FALSE},
         {u"2147483647", 2147483647u, TRUE, 2147483647u, TRUE},
         {u"2147483648", 0, FALSE, 2147483648u, TRUE},
-        {u"-2147483648", 0, FALSE, UNSIGNED_MINUS(2147483648u)},
+        // The ends of the ranges, INT_MIN and UINT_MAX, one past each, and texts around them.
+        {u"-2147483648", 2147483648u, TRUE, UNSIGNED_MINUS(2147483648u)},
+        {u" -002147483648 and more", 2147483648u, TRUE, UNSIGNED_MINUS(2147483648u)},
         {u"-2147483647", static_cast<UINT>(-2147483647), TRUE, UNSIGNED_MINUS(2147483649u)},
-        {u"4294967295", 0, FALSE, 0, FALSE},
+        {u"-2147483649", 0, FALSE, UNSIGNED_MINUS(2147483647u)},
+        {u"-21474836480", 0, FALSE, UNSIGNED_MINUS(1u)},
+        {u"4294967295", 0, FALSE, 4294967295u, TRUE},
+        {u" +04294967295 and more", 0, FALSE, 4294967295u, TRUE},
         {u"4294967294", 0, FALSE, 4294967294u, TRUE},
         {u"4294967296", 0, FALSE, 0, FALSE},
+        {u"42949672950", 0, FALSE, 0, FALSE},
+        {u"-4294967295", 0, FALSE, UNSIGNED_MINUS(1u)},
+        {u"-4294967296", 0, FALSE, UNSIGNED_MINUS(1u)},
         {u"99999999999", 0, FALSE, 0, FALSE},
         {u"65536", 65536, TRUE, 65536, TRUE},
         {u"\t5", 5, TRUE, 5, TRUE},
@@ -283,11 +303,14 @@ TEST_F(DialogTest, GetDlgItemIntReadsAsThePlatformDoes) {
             SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
             ASSERT_TRUE(SetDlgItemTextW(dialog, 101, Wide(c.text)));
             BOOL translated = 2;
+            ClearWineErrno();
             EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, TRUE), c.signedValue);
             EXPECT_EQ(translated, c.signedTranslated);
             translated = 2;
+            ClearWineErrno();
             EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, FALSE), c.unsignedValue);
             EXPECT_EQ(translated, c.unsignedTranslated);
+            ClearWineErrno();
             EXPECT_EQ(GetDlgItemInt(dialog, 101, nullptr, TRUE), c.signedValue);
         }
         BOOL translated = 2;

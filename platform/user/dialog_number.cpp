@@ -8,8 +8,10 @@ namespace {
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-constexpr uint64_t kSignedLimit = 2147483647u;
-constexpr uint64_t kUnsignedLimit = 4294967294u;
+// The largest magnitudes a reading holds: INT_MAX, -INT_MIN and UINT_MAX.
+constexpr uint64_t kSignedPositiveLimit = 2147483647u;
+constexpr uint64_t kSignedNegativeLimit = 2147483648u;
+constexpr uint64_t kUnsignedLimit = 4294967295u;
 
 }  // namespace
 
@@ -22,7 +24,7 @@ DialogNumber ParseDialogNumber(std::u16string_view text, bool isSigned) {
     if (i < text.size() && text[i] == u'-' && !isSigned) return {};
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     if (i == text.size() || !IsDigit(text[i])) return {};
-    const uint64_t limit = isSigned ? kSignedLimit : kUnsignedLimit;
+    const uint64_t limit = !isSigned ? kUnsignedLimit : negative ? kSignedNegativeLimit : kSignedPositiveLimit;
     uint64_t magnitude = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - u'0');

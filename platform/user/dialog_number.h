@@ -14,8 +14,8 @@ struct DialogNumber {
 };
 
 // Leading blanks are skipped, then an optional sign and at least one digit; whatever follows the
-// digits is ignored. A signed reading holds -2147483647 to 2147483647; an unsigned one takes no
-// minus sign and holds up to 4294967294. Anything else reads as 0, not translated.
+// digits is ignored. A signed reading holds INT_MIN to INT_MAX; an unsigned one takes no minus
+// sign and holds 0 to UINT_MAX. Anything else reads as 0, not translated.
 DialogNumber ParseDialogNumber(std::u16string_view text, bool isSigned);
 
 // "%d" of the value as a signed integer, or "%u".

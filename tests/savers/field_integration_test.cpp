@@ -193,6 +193,21 @@ TEST_F(FieldRun, ACountAboveTwoHundredIsWrittenAsTwoHundredAndReadBack) {
     EXPECT_EQ(ProfileValue(kSection, "x速度"), "4294967291");
 }
 
+// The ends of the number ranges: INT_MIN in the profile survives an untouched dialog, and the
+// largest unsigned number typed as the speed keeps its low 16 bits.
+TEST_F(FieldRun, TheEndsOfTheNumberRangesPassThroughTheDialog) {
+    Begin(u"KOPARU3 /c");
+    WriteProfileFile(std::string("[") + kSection + "]\nx速度=2147483648\ny座標=-2147483648\n");
+    headless::At(100, [&] {
+        SetDlgItemTextW(GetActiveWindow(), 101, L"4294967295");
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(ProfileValue(kSection, "コパルーの速度"), "65535");
+    EXPECT_EQ(ProfileValue(kSection, "x速度"), "2147483648");
+    EXPECT_EQ(ProfileValue(kSection, "y座標"), "2147483648");
+}
+
 TEST_F(FieldRun, CancelEscapeAndTheCloseBoxWriteNothing) {
     for (int way = 0; way < 3; ++way) {
         Begin(u"KOPARU3 /c");
