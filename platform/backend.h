@@ -18,6 +18,7 @@ enum class InputKind {
     CloseWindow,    // window: the window manager's close button / the caption's close box
     DeactivateApp,  // another program took the activation
     ActivateApp,    // this program got it back
+    EndProgram,     // the program is asked to end, as a task manager asks it (a termination signal)
 };
 
 struct InputEvent {

@@ -44,6 +44,7 @@ void ClickAt(int x, int y);                       // left button at a point
 void CloseBox(HWND topLevel);                     // the caption's close box
 void DeactivateApp();                             // another program takes the activation
 void ActivateApp();                               // and gives it back
+void EndProgram();                                // the process is asked to end (a termination signal)
 
 uint64_t Now();                                   // virtual ms since Start
 unsigned TimerMessages();                         // WM_TIMER messages dispatched since Start

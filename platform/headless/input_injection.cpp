@@ -72,4 +72,6 @@ void DeactivateApp() { Queue(platform::InputKind::DeactivateApp); }
 
 void ActivateApp() { Queue(platform::InputKind::ActivateApp); }
 
+void EndProgram() { Queue(platform::InputKind::EndProgram); }
+
 }  // namespace headless

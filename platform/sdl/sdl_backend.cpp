@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 
-#include <errno.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
@@ -38,13 +37,15 @@ public:
     }
 
     bool WaitInput(uint64_t deadline, InputEvent& out) override {
-        if (!Video() || windows_.Empty()) {
-            // With no window nothing can send input: only the deadline ends the wait.
-            SleepUntil(deadline);
-            return false;
+        // Video first: a signal from then on wakes SDL's wait, one before it is seen here.
+        const bool video = Video();
+        if (!video || windows_.Empty()) {
+            // With no window nothing can send input: only the deadline or a signal ends the wait.
+            return SleepUntil(deadline, out);
         }
         SDL_Event event;
         for (;;) {
+            if (TakeEndRequest(out)) return true;
             const uint64_t now = Now();
             int got = 0;
             if (deadline == UINT64_MAX) {
@@ -118,6 +119,7 @@ private:
             videoAsked_ = true;
             videoReady_ = StartVideo();
             if (videoReady_) {
+                WakeSdlOnEndSignal();
                 // The first global query is a real one; later ones repeat it.
                 int x = 0;
                 int y = 0;
@@ -140,13 +142,19 @@ private:
         return events;
     }
 
-    static void SleepUntil(uint64_t deadline) {
-        if (deadline == UINT64_MAX) {
-            for (;;) pause();
-        }
-        // The same clock as Now(); an interrupted sleep is taken up again.
-        const timespec until{static_cast<time_t>(deadline / 1000u), static_cast<long>(deadline % 1000u) * 1000000L};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    static bool TakeEndRequest(InputEvent& out) {
+        if (!sdl::TakeEndRequest()) return false;
+        out = InputEvent{};
+        out.kind = InputKind::EndProgram;
+        return true;
+    }
+
+    bool SleepUntil(uint64_t deadline, InputEvent& out) {
+        for (;;) {
+            if (TakeEndRequest(out)) return true;
+            const uint64_t now = Now();
+            if (deadline != UINT64_MAX && deadline <= now) return false;
+            WaitForEndSignal(deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
         }
     }
 

@@ -1,10 +1,13 @@
-// Start-up of a native program: the command line from argv and the display back end.
+// Start-up of a native program: the command line from argv, the signals that end it, and the
+// display back end.
 #include "platform/backend.h"
 #include "platform/kernel/process.h"
 #include "platform/platform.h"
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
 
 void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));
+    platform::sdl::WatchEndSignals();
     platform::SetBackend(platform::sdl::MakeSdlBackend());
 }

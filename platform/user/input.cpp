@@ -137,16 +137,30 @@ bool Route(const InputEvent& e, Routed& out) {
     }
 }
 
+// Every top-level window is asked to close, as a task manager ends a program politely: a window
+// closes, a dialog or message box takes it as Cancel. With no window left, the thread is told to quit.
+void CloseEveryTopLevelWindow() {
+    const std::vector<HWND> windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) PostMessageW(*it, WM_CLOSE, 0, 0);
+    if (windows.empty()) PostQuitMessage(0);
+}
+
 // Events that are not messages themselves: they act when they reach the front of the queue.
-bool ActAtOnce(const InputEvent& e) {
+bool IsActedOnAtOnce(InputKind kind) {
+    return kind == InputKind::CloseWindow || kind == InputKind::DeactivateApp || kind == InputKind::ActivateApp ||
+           kind == InputKind::EndProgram;
+}
+
+void ActAtOnce(const InputEvent& e) {
     switch (e.kind) {
     case InputKind::CloseWindow:
         if (Window* w = FindWindowRecord(e.window); w && IsEnabledChain(e.window))
             SendMessageW(e.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return true;
-    case InputKind::DeactivateApp: DeactivateApplication(); return true;
-    case InputKind::ActivateApp: ReactivateApplication(); return true;
-    default: return false;
+        break;
+    case InputKind::DeactivateApp: DeactivateApplication(); break;
+    case InputKind::ActivateApp: ReactivateApplication(); break;
+    case InputKind::EndProgram: CloseEveryTopLevelWindow(); break;
+    default: break;
     }
 }
 
@@ -204,8 +218,7 @@ bool TakeInputMessage(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     for (size_t i = 0; i < queue.size();) {
         const InputEvent e = queue[i];
         Routed r;
-        if (e.kind == InputKind::CloseWindow || e.kind == InputKind::DeactivateApp ||
-            e.kind == InputKind::ActivateApp) {
+        if (IsActedOnAtOnce(e.kind)) {
             if (!remove || i != 0) {
                 ++i;
                 continue;

@@ -1,6 +1,6 @@
 // Input from the back end as messages: where keys and mouse events go, their parameters, the
 // messages sent before them (activation, WM_SETCURSOR), double clicks, disabled windows and the
-// back end's close and deactivation events. Driven through the headless back end.
+// back end's close, deactivation and end events. Driven through the headless back end.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -317,6 +317,25 @@ TEST_F(Input, TheCloseBoxSendsTheCloseCommand) {
     EXPECT_EQ(seen.front(), (Seen{w, WM_SYSCOMMAND, SC_CLOSE, 0}));
     EXPECT_EQ(seen.back(), (Seen{w, WM_DESTROY, 0, 0}));
     EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Input, AnEndRequestClosesEveryTopLevelWindowEvenDisabledOnesOrQuits) {
+    HWND below = Make(L"InputPlain", 0, 0, 100, 100);
+    HWND disabled = Make(L"InputPlain", 10, 10, 100, 100, nullptr, WS_DISABLED);
+    HWND child = Make(L"InputPlain", 0, 0, 10, 10, below);
+    Pump();
+    headless::EndProgram();
+    Pump();  // takes the request, which posts the close messages
+    Pump();
+    EXPECT_FALSE(IsWindow(below));
+    EXPECT_FALSE(IsWindow(disabled));
+    EXPECT_FALSE(IsWindow(child));
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    // With no window to close, the thread's loop is ended.
+    headless::EndProgram();
+    EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 0u);
 }
 
 TEST_F(Input, TypeTextPressesTheKeysOfTheText) {

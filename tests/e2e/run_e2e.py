@@ -19,6 +19,9 @@ Scenarios:
                     save run shows the new values at work
   configure-cancel  values typed and Esc pressed: nothing written, exit 1
   configure-close   values typed and the dialog closed by a window manager: nothing written, exit 1
+  save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
+  configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
+                    open or not: nothing written, exit 1
   no-display        no display at all: save mode exits with 0, configuration mode with 1, and
                     neither writes anything
 
@@ -31,6 +34,7 @@ import collections
 import os
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -210,6 +214,16 @@ SAVERS = {
 }
 
 
+END_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+def default_end_signals():
+    # A program started with a signal ignored keeps it ignored (as a background job's SIGINT is):
+    # the programs under test start with the default action whatever ran this script.
+    for number in END_SIGNALS:
+        signal.signal(number, signal.SIG_DFL)
+
+
 class Session:
     """One Xvfb, one fresh home folder, and the programs started in them."""
 
@@ -275,7 +289,8 @@ class Session:
         output = open(os.path.join(self.home, f"output-{len(self.processes)}"), "w+b")
         env = dict(self.env, DISPLAY=display) if display else self.env
         process = subprocess.Popen([self.program, argument], env=env, cwd=self.home,
-                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output,
+                                   preexec_fn=default_end_signals)
         self.processes.append((process, output))
         return process
 
@@ -555,6 +570,29 @@ def scenario_configure_close(session, saver):
         raise Failure(f"closing the dialog wrote control.ini: {read_profile(session)!r}")
 
 
+def scenario_save_signals(session, saver):
+    for number in END_SIGNALS:
+        process, _ = start_saver(session, saver)
+        process.send_signal(number)
+        session.expect_exit(process, 0, signal.Signals(number).name)
+    if read_profile(session) is not None:
+        raise Failure(f"a signal in save mode wrote control.ini: {read_profile(session)!r}")
+
+
+def scenario_configure_signals(session, saver):
+    for number, with_about in zip(END_SIGNALS, (True, False, False)):
+        process, _, _ = open_dialog(session)
+        type_fields(session, [typed for _, typed, _ in saver["fields"]])
+        if with_about:
+            session.xdotool("key", "F1")
+            session.wait_for_window(process, ABOUT_TITLE)
+        process.send_signal(number)
+        what = signal.Signals(number).name + (" with the About box open" if with_about else "")
+        session.expect_exit(process, 1, what)
+        if read_profile(session) is not None:
+            raise Failure(f"{what} in the dialog wrote control.ini: {read_profile(session)!r}")
+
+
 def unused_display():
     number = 4242
     while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
@@ -608,6 +646,8 @@ SCENARIOS = {
     "configure-ok": scenario_configure_ok,
     "configure-cancel": scenario_configure_cancel,
     "configure-close": scenario_configure_close,
+    "save-signals": scenario_save_signals,
+    "configure-signals": scenario_configure_signals,
     "no-display": scenario_no_display,
     "present-dirty": scenario_present_dirty,
 }

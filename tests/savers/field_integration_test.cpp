@@ -208,8 +208,8 @@ TEST_F(FieldRun, TheEndsOfTheNumberRangesPassThroughTheDialog) {
     EXPECT_EQ(ProfileValue(kSection, "y座標"), "2147483648");
 }
 
-TEST_F(FieldRun, CancelEscapeAndTheCloseBoxWriteNothing) {
-    for (int way = 0; way < 3; ++way) {
+TEST_F(FieldRun, CancelEscapeTheCloseBoxAndAnEndRequestWriteNothing) {
+    for (int way = 0; way < 4; ++way) {
         Begin(u"KOPARU3 /c");
         const std::string before = std::string("[Other]\r\nkey=1\r\n[") + kSection + "]\r\nx座標=5\r\n";
         WriteProfileFile(before);
@@ -219,10 +219,51 @@ TEST_F(FieldRun, CancelEscapeAndTheCloseBoxWriteNothing) {
             if (way == 0) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             if (way == 1) headless::PressKey(VK_ESCAPE);
             if (way == 2) headless::CloseBox(dialog);
+            if (way == 3) headless::EndProgram();
         });
         EXPECT_EQ(RunShell(), 1);
         EXPECT_EQ(ReadProfileFile(), before) << way;
     }
+}
+
+TEST_F(FieldRun, AnEndRequestClosesTheSaverAndReleasesEverything) {
+    Begin(u"KOPARU3 /s");
+    unsigned ticksAtRequest = 0;
+    headless::OnIdle([&] {
+        if (headless::TimerMessages() == 3 && ticksAtRequest == 0) {
+            ticksAtRequest = 3;
+            headless::EndProgram();
+        }
+    });
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_EQ(ticksAtRequest, 3u);
+    EXPECT_EQ(headless::TimerMessages(), 3u);
+    EXPECT_EQ(FindWindowW(L"WindowsScreenSaverClass", nullptr), nullptr);
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    EXPECT_EQ(ReadProfileFile(), "");
+}
+
+TEST_F(FieldRun, AnEndRequestCancelsTheDialogWithItsAboutBoxOpen) {
+    Begin(u"KOPARU3 /c");
+    HWND dialog = nullptr, about = nullptr;
+    headless::At(100, [&] {
+        dialog = GetActiveWindow();
+        SetDlgItemTextW(dialog, 101, L"321");
+        headless::PressKey(VK_F1);
+    });
+    headless::At(200, [&] {
+        about = GetActiveWindow();
+        headless::EndProgram();
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_NE(about, dialog);
+    EXPECT_NE(about, nullptr);
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_LT(headless::Now(), 300u);
+    EXPECT_EQ(ReadProfileFile(), "");
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
 }
 
 TEST_F(FieldRun, F1AndCommand110ShowTheAboutBoxOverTheOpenDialog) {

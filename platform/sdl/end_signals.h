@@ -1,0 +1,21 @@
+// SIGTERM, SIGINT and SIGHUP end the program as a task manager ends one politely: the window
+// manager hears of it as input (InputKind::EndProgram). The signals are blocked in every thread
+// and taken by a thread of their own, which only sets a flag and wakes whatever wait the program
+// is in: nothing runs inside a signal handler.
+#pragma once
+
+namespace platform::sdl {
+
+// Blocks the signals in the calling thread and in every thread started from it from now on, and
+// starts the thread that takes them. A signal that the program was started with ignored (nohup,
+// a background job) stays ignored. Called once at start-up, before SDL starts threads of its own.
+void WatchEndSignals();
+// From now on a signal also wakes SDL's event wait. Called once SDL's video has started.
+void WakeSdlOnEndSignal();
+// True when a signal has arrived since the last call.
+bool TakeEndRequest();
+// Returns when a signal arrives or after `timeoutMs` (negative: no time limit), whichever is
+// first. For waits that are not SDL's.
+void WaitForEndSignal(int timeoutMs);
+
+}  // namespace platform::sdl
