@@ -153,8 +153,13 @@ private:
         for (;;) {
             if (TakeEndRequest(out)) return true;
             const uint64_t now = Now();
-            if (deadline != UINT64_MAX && deadline <= now) return false;
-            WaitForEndSignal(deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
+            if (deadline == UINT64_MAX) {
+                WaitForEndSignal(-1);
+            } else if (deadline > now) {
+                WaitForEndSignal(static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
+            } else {
+                return false;
+            }
         }
     }
 

@@ -5,9 +5,11 @@
 #include "platform/platform.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_video.h"
 
 void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));
     platform::sdl::WatchEndSignals();
+    platform::sdl::NameProgram(argc > 0 ? argv[0] : nullptr);
     platform::SetBackend(platform::sdl::MakeSdlBackend());
 }

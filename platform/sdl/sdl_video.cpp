@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/sdl/x11_errors.h"
 
@@ -10,11 +12,26 @@ namespace platform::sdl {
 
 namespace {
 
+std::string programName = "program";
+
 void DiscardLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
 bool Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
+}
+
+// The one word a native program says: why nothing can be shown, naming the display it tried.
+void SayNoDisplay(const std::string& why) { std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str()); }
+
+std::string DisplaysTried() {
+    std::string tried;
+    if (Named("DISPLAY")) tried = std::string("X display ") + std::getenv("DISPLAY");
+    if (Named("WAYLAND_DISPLAY")) {
+        if (!tried.empty()) tried += " or ";
+        tried += std::string("Wayland display ") + std::getenv("WAYLAND_DISPLAY");
+    }
+    return tried;
 }
 
 // The drivers of the displays the environment names. Any other would either print as it fails
@@ -30,7 +47,10 @@ const char* DisplayDrivers() {
 
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
-    if (drivers == nullptr) return false;
+    if (drivers == nullptr) {
+        SayNoDisplay("no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
     SDL_LogSetOutputFunction(DiscardLogMessage, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -42,9 +62,13 @@ bool OpenVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A click on an inactive window is delivered as well as activating it, as on the platform.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        SayNoDisplay("cannot open " + DisplaysTried());
+        return false;
+    }
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_Quit();
+        SayNoDisplay(DisplaysTried() + " has no screen");
         return false;
     }
     IgnoreX11Errors();
@@ -54,6 +78,12 @@ bool OpenVideo() {
 }
 
 }  // namespace
+
+void NameProgram(const char* argv0) {
+    if (argv0 == nullptr || *argv0 == '\0') return;
+    const std::string path = argv0;
+    programName = path.substr(path.find_last_of('/') + 1);
+}
 
 bool StartVideo() {
     static const bool started = OpenVideo();

@@ -1,12 +1,15 @@
-// Starting SDL's video subsystem without a word on the terminal.
+// Starting SDL's video subsystem, with no word on the terminal but one line when there is no display.
 #pragma once
 
 #include "platform/win32.h"
 
 namespace platform::sdl {
 
+// The name that starts the line on standard error when there is no display: argv[0]'s file name.
+void NameProgram(const char* argv0);
 // Starts SDL video once; false when there is no display to show windows on (no X or Wayland
-// display named in the environment, or SDL cannot open it). Later calls return the first answer.
+// display named in the environment, or SDL cannot open it), which it says in one line on standard
+// error. Later calls return the first answer.
 bool StartVideo();
 // The first display's size, or 0 x 0 when there is none.
 SIZE DisplaySize();

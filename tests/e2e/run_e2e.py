@@ -22,8 +22,8 @@ Scenarios:
   save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
   configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
                     open or not: nothing written, exit 1
-  no-display        no display at all: save mode exits with 0, configuration mode with 1, and
-                    neither writes anything
+  no-display        no display at all: save mode exits with 0, configuration mode with 1,
+                    each says so in one line on standard error, and neither writes anything
 
 and, for the program present_probe, the scenario
   present-dirty     what a window's surface holds reaches the screen only as far as it was marked
@@ -600,13 +600,31 @@ def unused_display():
     return f":{number}"
 
 
+def expect_no_display_line(session, argument, env, code, named):
+    """A run without a display: its exit code, nothing on standard output, and one line on
+    standard error that names the display it tried (`named`)."""
+    try:
+        result = subprocess.run([session.program, argument], env=env, cwd=session.home, capture_output=True,
+                                stdin=subprocess.DEVNULL, timeout=TIMEOUT, preexec_fn=default_end_signals)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{session.name} {argument} did not exit within {TIMEOUT:.0f} s without a display")
+    said = result.stderr.decode("utf-8", "replace")
+    if result.returncode != code:
+        raise Failure(f"{session.name} {argument} exited with {result.returncode} without a display, expected {code}")
+    if result.stdout:
+        raise Failure(f"{session.name} {argument} printed {result.stdout[:200]!r} on standard output")
+    if not said.endswith("\n") or said.count("\n") != 1 or named not in said:
+        raise Failure(f"{session.name} {argument} said {said!r}, not one line naming {named!r}")
+
+
 def scenario_no_display(session, saver):
     # No display named at all, and one named that is not there (and no Wayland either).
     session.env.pop("XDG_RUNTIME_DIR", None)
-    for display, what in ((None, "without a display"), (unused_display(), "with a display that is not there")):
+    missing = unused_display()
+    for display, named in ((None, "DISPLAY"), (missing, missing)):
+        env = dict(session.env, DISPLAY=display) if display else session.env
         for argument, code in (("/s", 0), ("/c", 1)):
-            process = session.start(argument, display)
-            session.expect_exit(process, code, f"{argument} {what}")
+            expect_no_display_line(session, argument, env, code, named)
     if read_profile(session) is not None:
         raise Failure(f"a run without a display wrote control.ini: {read_profile(session)!r}")
 
