@@ -181,6 +181,25 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return true;
 }
 
+bool ResolveWriteTarget(const std::string& path, std::string& target) {
+    // As many links as the kernel itself follows in one name before it reports a loop.
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        struct stat st{};
+        if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+        // Only a regular file is replaced: a rename must never put a file over a device or a
+        // pipe a link names.
+        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode);
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;  // changed meanwhile
+        link.resize(static_cast<size_t>(length));
+        target = link.front() == '/' ? link : DirectoryOf(target) + "/" + link;
+    }
+    return false;
+}
+
 WriterLock::WriterLock(const std::string& path) {
     // A lock file of its own, because the profile file itself is replaced by every write.
     fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

@@ -47,6 +47,13 @@ std::string HostPath(const char* fileName);
 // False when the file cannot be read (missing included).
 bool ReadWholeFile(const std::string& path, std::string& out);
 
+// The file a write of `path` goes to: the path with the symbolic links at its end followed (a
+// relative link from its own folder), so that the replacement lands on the file the link names
+// and the link stays. A name that does not exist is the file to create, so a dangling link
+// creates what it names. False for a loop of links, one that cannot be read, or a name that is
+// not a regular file.
+bool ResolveWriteTarget(const std::string& path, std::string& target);
+
 // Holds the advisory lock that serialises writers of one profile file across processes.
 class WriterLock {
 public:

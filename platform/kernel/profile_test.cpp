@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,154 @@ TEST_F(ProfileFiles, AReplacedFileKeepsItsPermissions) {
     struct stat st{};
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// What a folder holds, each name with what it is: a link's text, a file's bytes, a pipe.
+std::map<std::string, std::string> FolderState(const std::string& folder) {
+    std::map<std::string, std::string> state;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "/" + name;
+            struct stat st{};
+            lstat(path.c_str(), &st);
+            if (S_ISLNK(st.st_mode)) {
+                char text[4096];
+                const ssize_t n = readlink(path.c_str(), text, sizeof text);
+                state[name] = "link " + std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+            } else if (S_ISREG(st.st_mode)) {
+                std::ifstream in(path, std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                state[name] = "file " + bytes.str();
+            } else {
+                state[name] = S_ISDIR(st.st_mode) ? "folder" : "other";
+            }
+        }
+        closedir(d);
+    }
+    return state;
+}
+
+// control.ini as a link into a dotfiles folder beside the Windows folder.
+class LinkedProfile : public ProfileFiles {
+protected:
+    void SetUp() override {
+        ProfileFiles::SetUp();
+        dotfiles_ = home_ + "/dotfiles";
+        ASSERT_EQ(mkdir(dotfiles_.c_str(), 0755), 0);
+    }
+    void Link(const std::string& at, const std::string& text) { ASSERT_EQ(symlink(text.c_str(), at.c_str()), 0) << at; }
+    static void PutAt(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    static ino_t InodeOf(const std::string& path) {
+        struct stat st{};
+        return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    std::string dotfiles_;
+};
+
+TEST_F(LinkedProfile, AWriteReplacesTheFileTheLinksFinallyNameAndKeepsTheLinks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // where, what it says
+    };
+    const Case cases[] = {
+        {"relative", {{"koparu/control.ini", "../dotfiles/control.ini"}}},
+        {"absolute", {{"koparu/control.ini", home_ + "/dotfiles/control.ini"}}},
+        {"chain", {{"koparu/control.ini", "../dotfiles/current.ini"}, {"dotfiles/current.ini", "control.ini"}}},
+    };
+    const std::string target = dotfiles_ + "/control.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [where, text] : c.links) Link(home_ + "/" + where, text);
+        PutAt(target, "[S]\r\nk=1\r\n");
+        // What a writer killed before its rename left beside the file: the next write removes it.
+        PutAt(target + ".4242.new", "[S]\r\nk=9\r\n");
+        const ino_t before = InodeOf(target);
+
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
+        EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, "control.ini"), 2u);
+        // Replaced by a rename beside it, not rewritten in place, and locked there.
+        EXPECT_NE(InodeOf(target), before);
+        std::map<std::string, std::string> expected = {{"control.ini", "file [S]\r\nk=2\r\n"},
+                                                       {"control.ini.lock", "file "}};
+        std::map<std::string, std::string> linksHere;
+        for (const auto& [where, text] : c.links) {
+            (where.rfind("dotfiles/", 0) == 0 ? expected : linksHere)[where.substr(where.find('/') + 1)] = "link " + text;
+        }
+        EXPECT_EQ(FolderState(dotfiles_), expected);
+        EXPECT_EQ(FolderState(folder_), linksHere);
+
+        for (const std::string& name : FolderEntries()) unlink((folder_ + "/" + name).c_str());
+        for (const auto& entry : FolderState(dotfiles_)) unlink((dotfiles_ + "/" + entry.first).c_str());
+    }
+}
+
+TEST_F(LinkedProfile, ADanglingLinkCreatesTheFileItNames) {
+    Link(path_, "../dotfiles/control.ini");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "1", "control.ini"));
+    EXPECT_EQ(FolderState(dotfiles_), (std::map<std::string, std::string>{{"control.ini", "file [S]\r\nk=1\r\n"},
+                                                                          {"control.ini.lock", "file "}}));
+    EXPECT_EQ(FolderState(folder_), (std::map<std::string, std::string>{{"control.ini", "link ../dotfiles/control.ini"}}));
+}
+
+TEST_F(LinkedProfile, ALoopOrATargetThatCannotBeWrittenFailsAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // where, what it says
+    };
+    const Case cases[] = {
+        {"a link to itself", {{"koparu/control.ini", "control.ini"}}},
+        {"a loop of two", {{"koparu/control.ini", "../dotfiles/a.ini"}, {"dotfiles/a.ini", "../koparu/control.ini"}}},
+        {"a folder", {{"koparu/control.ini", "../dotfiles/folder"}}},
+        {"a pipe", {{"koparu/control.ini", "../dotfiles/pipe"}}},
+        {"a missing folder", {{"koparu/control.ini", "../dotfiles/missing/control.ini"}}},
+        {"a path through a file", {{"koparu/control.ini", "../dotfiles/plain.ini/control.ini"}}},
+    };
+    ASSERT_EQ(mkdir((dotfiles_ + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dotfiles_ + "/pipe").c_str(), 0644), 0);
+    PutAt(dotfiles_ + "/plain.ini", "[S]\r\nk=1\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [where, text] : c.links) Link(home_ + "/" + where, text);
+        const auto windowsBefore = FolderState(folder_), dotfilesBefore = FolderState(dotfiles_);
+        EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
+        EXPECT_EQ(FolderState(folder_), windowsBefore);
+        EXPECT_EQ(FolderState(dotfiles_), dotfilesBefore);
+        for (const auto& [where, text] : c.links) unlink((home_ + "/" + where).c_str());
+    }
+}
+
+TEST_F(LinkedProfile, AReadOnlyTargetRefusesTheWrite) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; a folder or a pipe as the target covers this";
+    Link(path_, "../dotfiles/control.ini");
+    PutAt(dotfiles_ + "/control.ini", "[S]\r\nk=1\r\n");
+    chmod((dotfiles_ + "/control.ini").c_str(), 0444);
+    const auto windowsBefore = FolderState(folder_), dotfilesBefore = FolderState(dotfiles_);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
+    EXPECT_EQ(FolderState(folder_), windowsBefore);
+    // The writers' lock may be new beside it; nothing else is.
+    auto dotfilesAfter = FolderState(dotfiles_);
+    dotfilesAfter.erase("control.ini.lock");
+    EXPECT_EQ(dotfilesAfter, dotfilesBefore);
+}
+
+// A failed replacement through a link leaves the file it names and the link as they were, and
+// no replacement beside either.
+TEST_F(LinkedProfile, AFailedWriteThroughALinkLeavesBothAsTheyWere) {
+    Link(path_, "../dotfiles/control.ini");
+    PutAt(dotfiles_ + "/control.ini", "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "other", "1", "control.ini"));  // the lock file exists from here on
+    const auto windowsBefore = FolderState(folder_), dotfilesBefore = FolderState(dotfiles_);
+    for (profile::WriteFault fault : {profile::WriteFault::CreateTemporary, profile::WriteFault::WriteData,
+                                      profile::WriteFault::Flush, profile::WriteFault::Rename}) {
+        profile::SetWriteFaultForTests(fault);
+        EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", "control.ini")) << static_cast<int>(fault);
+        EXPECT_EQ(FolderState(folder_), windowsBefore) << static_cast<int>(fault);
+        EXPECT_EQ(FolderState(dotfiles_), dotfilesBefore) << static_cast<int>(fault);
+    }
 }
 
 TEST_F(ProfileFiles, WritersInSeparateProcessesLoseNoKey) {

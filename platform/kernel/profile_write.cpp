@@ -1,5 +1,6 @@
 // WritePrivateProfileStringA: a read-modify-write of the whole file under the writers' lock.
-// Only the lines the call changes are touched; every other byte of the file stays as it was.
+// Only the lines the call changes are touched; every other byte of the file stays as it was. A
+// symbolic link is followed at each write: the file it names is locked and replaced, the link stays.
 #include <unistd.h>
 
 #include <string>
@@ -72,8 +73,9 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     if (!section) return !key && !value;  // all three null only flushes, and nothing is cached
-    std::string path = profile::HostPath(fileName);
-    if (path.empty()) return FALSE;
+    const std::string name = profile::HostPath(fileName);
+    std::string path;
+    if (name.empty() || !profile::ResolveWriteTarget(name, path)) return FALSE;
     profile::WriterLock lock(path);
     if (lock.Held()) profile::RemoveStaleReplacements(path);
     std::string bytes;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -48,16 +50,42 @@ int RunConfigureOk(const std::string& profileBefore) {
     return RunShell();
 }
 
-size_t StrayProfileFiles() {
+namespace {
+
+const char kProfileLink[] = "../dotfiles/control.ini";
+
+std::string ConfigHome() {
     const char* home = getenv("XDG_CONFIG_HOME");
-    if (!home) return 0;
+    return home ? home : "";
+}
+
+// Makes control.ini a link into a dotfiles folder beside the Windows folder, as a dotfiles set-up
+// does. Within one test it stays so: a new test's first run starts without a profile.
+void LinkProfileIntoDotfiles() {
+    mkdir((ConfigHome() + "/dotfiles").c_str(), 0755);
+    const std::string link = ConfigHome() + "/koparu/control.ini";
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(kProfileLink, link.c_str()), 0);
+}
+
+bool ProfileIsLinked() {
+    char text[256];
+    const ssize_t n = readlink((ConfigHome() + "/koparu/control.ini").c_str(), text, sizeof text);
+    return n > 0 && std::string(text, static_cast<size_t>(n)) == kProfileLink;
+}
+
+}  // namespace
+
+size_t StrayProfileFiles() {
     size_t stray = 0;
-    if (DIR* dir = opendir((std::string(home) + "/koparu").c_str())) {
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            stray += name != "." && name != ".." && name != "control.ini" && name != "control.ini.lock";
+    for (const char* folder : {"/koparu", "/dotfiles"}) {
+        if (DIR* dir = opendir((ConfigHome() + folder).c_str())) {
+            while (dirent* e = readdir(dir)) {
+                std::string name = e->d_name;
+                stray += name != "." && name != ".." && name != "control.ini" && name != "control.ini.lock";
+            }
+            closedir(dir);
         }
-        closedir(dir);
     }
     return stray;
 }
@@ -65,22 +93,32 @@ size_t StrayProfileFiles() {
 void ExpectFailedSaveKeepsTheProfile(const std::string& section, platform::kernel::profile::WriteFault fault) {
     namespace profile = platform::kernel::profile;
     const std::string before = ProfileBefore(section);
-    profile::SetWriteFaultForTests(fault);
-    const int code = RunConfigureOk(before);
-    profile::SetWriteFaultForTests(profile::WriteFault::None);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadProfileFile(), before);
-    EXPECT_EQ(StrayProfileFiles(), 0u);
-    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
-    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "control.ini a link" : "control.ini a file");
+        if (linked) LinkProfileIntoDotfiles();
+        profile::SetWriteFaultForTests(fault);
+        const int code = RunConfigureOk(before);
+        profile::SetWriteFaultForTests(profile::WriteFault::None);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(ReadProfileFile(), before);
+        EXPECT_EQ(ProfileIsLinked(), linked);
+        EXPECT_EQ(StrayProfileFiles(), 0u);
+        EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+        EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    }
 }
 
 void ExpectSaveChangesOnlyItsSection(const std::string& section) {
     const std::string before = ProfileBefore(section);
-    EXPECT_EQ(RunConfigureOk(before), 1);
-    const std::string after = ReadProfileFile();
-    EXPECT_NE(after, before);
-    const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
-    EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
-    EXPECT_EQ(StrayProfileFiles(), 0u);
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "control.ini a link" : "control.ini a file");
+        if (linked) LinkProfileIntoDotfiles();
+        EXPECT_EQ(RunConfigureOk(before), 1);
+        const std::string after = ReadProfileFile();
+        EXPECT_NE(after, before);
+        const std::string untouched = "; kept as it is\n[ScreenSaver.Other]\nx = 1\n\n";
+        EXPECT_EQ(after.compare(0, untouched.size(), untouched), 0) << after;
+        EXPECT_EQ(ProfileIsLinked(), linked);
+        EXPECT_EQ(StrayProfileFiles(), 0u);
+    }
 }

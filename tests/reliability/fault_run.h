@@ -28,11 +28,14 @@ FaultRun RunSaveMode(int width, int height, unsigned ticks, uint64_t quietMs = 5
 // exit code.
 int RunConfigureOk(const std::string& profileBefore);
 
-// Files in the Windows folder other than the profile and its lock: what a failed write left.
+// Files in the Windows folder, and in the dotfiles folder a linked profile is kept in, other than
+// the profile and its lock: what a failed write left.
 size_t StrayProfileFiles();
 
 // The dialog's OK in the program's `section` while every profile write meets `fault`: exit 1, the
-// file byte for byte as it was, nothing left beside it, no GDI object or DC left.
+// file byte for byte as it was, nothing left beside it, no GDI object or DC left. Once with
+// control.ini a file, once with it a link into a dotfiles folder, which stays a link.
 void ExpectFailedSaveKeepsTheProfile(const std::string& section, platform::kernel::profile::WriteFault fault);
-// The dialog's OK with writes working: the file changes, but not the other program's section.
+// The dialog's OK with writes working: the file changes, but not the other program's section;
+// as a file and through a link, as above.
 void ExpectSaveChangesOnlyItsSection(const std::string& section);

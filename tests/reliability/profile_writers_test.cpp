@@ -2,7 +2,7 @@
 // leaves a file that parses and holds, for each key, either the value it had or the new one, and
 // at most its unfinished replacement beside it, which the next write removes; a
 // reader while a writer works sees only whole files; the three programs' OK steps at the same
-// moment lose no key of any section.
+// moment lose no key of any section. Each also with control.ini a link to the file.
 // (No <chrono> or <filesystem>: their micro sign does not exist in the code page narrow text is
 // compiled to.)
 #include <dirent.h>
@@ -47,25 +47,37 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-// A Windows folder of the test's own, empty at the start of each test.
-class ProfileWriters : public ::testing::Test {
+// A Windows folder of the test's own, empty at the start of each test. With the parameter set,
+// its control.ini is a link into a dotfiles folder beside it, as a dotfiles set-up makes it.
+class ProfileWriters : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/koparu-writers-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home_ = pattern;
         setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-        ASSERT_EQ(mkdir(Folder().c_str(), 0755), 0);
+        for (const std::string& folder : Folders()) ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (Linked()) {
+            ASSERT_EQ(symlink(kLinkText, (Folder() + "/" + kFileName).c_str()), 0);
+        }
     }
     void TearDown() override {
-        for (const std::string& name : FilesIn(Folder())) unlink((Folder() + "/" + name).c_str());
-        rmdir(Folder().c_str());
+        for (const std::string& folder : Folders()) {
+            for (const std::string& name : FilesIn(folder)) unlink((folder + "/" + name).c_str());
+            rmdir(folder.c_str());
+        }
         rmdir(home_.c_str());
     }
 
+    bool Linked() const { return GetParam(); }
     std::string Folder() const { return home_ + "/koparu"; }
+    std::string Dotfiles() const { return home_ + "/dotfiles"; }
+    std::vector<std::string> Folders() const {
+        return Linked() ? std::vector<std::string>{Folder(), Dotfiles()} : std::vector<std::string>{Folder()};
+    }
 
-    std::string FilePath() const { return Folder() + "/" + kFileName; }
+    // The file the writers replace: the one the link names, when there is a link.
+    std::string FilePath() const { return (Linked() ? Dotfiles() : Folder()) + "/" + kFileName; }
     std::string FileBytes() const {
         std::ifstream in(FilePath(), std::ios::binary);
         std::stringstream s;
@@ -79,12 +91,22 @@ protected:
     // Files a killed writer left beside the profile: its unfinished replacement.
     size_t CountLeftovers() const {
         size_t count = 0;
-        for (const std::string& name : FilesIn(Folder())) {
-            count += name != kFileName && name != std::string(kFileName) + ".lock";
+        for (const std::string& folder : Folders()) {
+            for (const std::string& name : FilesIn(folder)) {
+                count += name != kFileName && name != std::string(kFileName) + ".lock";
+            }
         }
         return count;
     }
+    // The link, when there is one, is still the link the test made.
+    bool LinkKept() const {
+        if (!Linked()) return true;
+        char text[256];
+        const ssize_t n = readlink((Folder() + "/" + kFileName).c_str(), text, sizeof text);
+        return n > 0 && std::string(text, static_cast<size_t>(n)) == kLinkText;
+    }
 
+    static constexpr char kLinkText[] = "../dotfiles/control.ini";
     std::string home_;
 };
 
@@ -107,7 +129,7 @@ std::string FileFor(const std::vector<std::string>& values) {
     return text + "\r\n[ScreenSaver.KOPARU2]\r\nPWProtected=1\r\n";
 }
 
-TEST_F(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
+TEST_P(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
     std::vector<std::string> values(kKeys.size(), "0");
     SetFileBytes(FileFor(values));
     std::mt19937 random(20261220);
@@ -139,6 +161,7 @@ TEST_F(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
             values[i] = now;
         }
         ASSERT_EQ(FileBytes(), FileFor(values)) << "round " << round;
+        ASSERT_TRUE(LinkKept()) << "round " << round;
         // At most the replacement this round's writer was killed over: the next write removes it.
         const size_t left = CountLeftovers();
         ASSERT_LE(left, 1u) << "round " << round;
@@ -150,7 +173,7 @@ TEST_F(ProfileWriters, AWriterKilledAtAnyMomentLeavesEachKeyOldOrNew) {
     RecordProperty("leftover_temporaries", static_cast<int>(leftovers));
 }
 
-TEST_F(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
+TEST_P(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
     std::vector<std::string> values(kKeys.size(), "0");
     SetFileBytes(FileFor(values));
     constexpr int kRounds = 300;
@@ -189,6 +212,7 @@ TEST_F(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
     }
     EXPECT_TRUE(writerDone) << "the writer did not finish within the reads";
     for (size_t i = 0; i < kKeys.size(); ++i) EXPECT_EQ(Value(kSection, kKeys[i].c_str()), std::to_string(kRounds));
+    EXPECT_TRUE(LinkKept());
     RecordProperty("reads", reads);
 }
 
@@ -208,10 +232,11 @@ int Expected(int round, size_t program, size_t key) {
     return key % 2 ? -v : v;  // negative values as well: stored as their 32-bit pattern
 }
 
-TEST_F(ProfileWriters, ThreeProgramsSavingAtOnceLoseNoKey) {
+TEST_P(ProfileWriters, ThreeProgramsSavingAtOnceLoseNoKey) {
     std::snprintf(shellState.profileFileName, sizeof shellState.profileFileName, "%s", kFileName);
     for (int round = 1; round <= 150; ++round) {
-        // Every tenth round starts without a file, so the three race to create it as well.
+        // Every tenth round starts without a file (the link dangling, when there is one), so the
+        // three race to create it as well.
         if (round % 10 == 1) unlink(FilePath().c_str());
         int barrier[2];
         ASSERT_EQ(pipe(barrier), 0);
@@ -240,6 +265,7 @@ TEST_F(ProfileWriters, ThreeProgramsSavingAtOnceLoseNoKey) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
 
+        ASSERT_TRUE(LinkKept()) << "round " << round;
         const std::string bytes = FileBytes();
         for (size_t p = 0; p < kPrograms.size(); ++p) {
             // Exactly one header per section: a race to create one must not make two.
@@ -256,5 +282,8 @@ TEST_F(ProfileWriters, ThreeProgramsSavingAtOnceLoseNoKey) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Profile, ProfileWriters, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "LinkedFile" : "File"; });
 
 }  // namespace
