@@ -9,6 +9,26 @@
 
 namespace platform {
 
+namespace gdi {
+struct Surface;
+}
+
+// A copy of a surface's pixels that the back end keeps in the display, where copies between such
+// copies cost the client nothing: a bitmap's in the display server's memory, a window's in the
+// window itself. Rectangles are in surface pixels, within the surface. Each call returns false
+// when the display refused it or the copy has gone; the caller then keeps to the client's pixels.
+class SurfaceMirror {
+public:
+    virtual ~SurfaceMirror() = default;
+    // The client's pixels of `part` into the mirror.
+    virtual bool Upload(const gdi::Surface& from, const RECT& part) = 0;
+    // The mirror's pixels of `part` into the client's.
+    virtual bool ReadBack(gdi::Surface& into, const RECT& part) = 0;
+    // `to` from another mirror of the same back end, its corner at `from` there.
+    virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
+    virtual bool Fill(const RECT& part, uint32_t pixel) = 0;
+};
+
 enum class InputKind {
     KeyDown,        // virtualKey
     KeyUp,          // virtualKey
@@ -54,6 +74,8 @@ public:
     virtual void Present(HWND window) = 0;
     // Called by the window manager each time its queue has gone idle, after presenting.
     virtual void Idle() {}
+    // A mirror for a colour bitmap of this size, or null to keep its pixels in the client only.
+    virtual std::shared_ptr<SurfaceMirror> MirrorBitmap(int /*width*/, int /*height*/) { return nullptr; }
 };
 
 Backend* CurrentBackend();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/surface_mirroring.h"
 
 namespace platform::gdi {
 namespace {
@@ -24,12 +25,13 @@ bool Overlaps(const BlitArea& a) {
 using namespace platform::gdi;
 
 BOOL WINAPI BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, int srcX, int srcY, DWORD rop) {
+    // Both surfaces' pixels are fetched below, once it is known that the client draws.
     PaintTarget dst;
-    if (!ResolvePaintTarget(dstDC, dst)) return FALSE;
+    if (!ResolvePaintTarget(dstDC, dst, false)) return FALSE;
     const uint8_t code = RopCode(rop);
     const bool usesSource = RopUsesSource(code);
     PaintTarget src;
-    if (usesSource && !ResolvePaintTarget(srcDC, src)) return FALSE;
+    if (usesSource && !ResolvePaintTarget(srcDC, src, false)) return FALSE;
     uint32_t pattern = 0;
     if (RopUsesPattern(code) && !PatternPixel(dst, pattern)) return TRUE;  // the null brush paints nothing
 
@@ -54,7 +56,13 @@ BOOL WINAPI BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, in
     }
 
     Surface& to = *dst.surface;
-    const Surface& from = *src.surface;
+    Surface& from = *src.surface;
+    // A plain copy from a colour bitmap onto a surface that the display holds: the display makes it.
+    if (code == 0xCC && src.dc->Memory() && !src.monochrome && !dst.monochrome && CopyInMirrors(to, from, area)) {
+        return TRUE;
+    }
+    to.Fetch();
+    from.Fetch();
     const bool sameSurface = &to == &from;
     const bool convert = dst.monochrome && !src.monochrome;
     // Rows go bottom-up when the destination lies below an overlapping source.
@@ -95,7 +103,7 @@ BOOL WINAPI BitBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC, in
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     PaintTarget target;
-    if (!ResolvePaintTarget(dc, target)) return FALSE;
+    if (!ResolvePaintTarget(dc, target, false)) return FALSE;  // PatternFill fetches what it needs
     const uint8_t code = RopCode(rop);
     if (RopUsesSource(code)) return FALSE;
     uint32_t pattern = 0;

@@ -69,7 +69,7 @@ HWND WindowOfDC(HDC handle) {
     return dc ? dc->window : nullptr;
 }
 
-bool ResolvePaintTarget(HDC handle, PaintTarget& out) {
+bool ResolvePaintTarget(HDC handle, PaintTarget& out, bool fetch) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return false;
     out = PaintTarget{};
@@ -86,6 +86,7 @@ bool ResolvePaintTarget(HDC handle, PaintTarget& out) {
         out.origin = dc->origin;
         out.clip = dc->clip;
     }
+    if (fetch && out.surface) out.surface->Fetch();
     return true;
 }
 

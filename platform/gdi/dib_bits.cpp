@@ -12,7 +12,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits
     if (!FindDC(dc) || !bitmap || !bitmap->surface || !info || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER)) return 0;
-    const Surface& surface = *bitmap->surface;
+    Surface& surface = *bitmap->surface;
     if (!bits) {
         if (header.biBitCount == 0) {
             // Describes the bitmap.
@@ -31,6 +31,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits
     }
     // Scan lines count from the bottom row in either orientation; a top-down buffer holds the lines
     // asked for top row first, a bottom-up one bottom row first.
+    surface.Fetch();
     const bool topDown = header.biHeight < 0;
     const int64_t dibHeight = topDown ? -int64_t{header.biHeight} : int64_t{header.biHeight};
     const int64_t count = std::min<int64_t>(int64_t{start} + lines, dibHeight) - start;

@@ -7,7 +7,7 @@ using namespace platform::gdi;
 
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     PaintTarget target;
-    if (!rect || !ResolvePaintTarget(dc, target)) return 0;
+    if (!rect || !ResolvePaintTarget(dc, target, false)) return 0;  // PatternFill fetches what it needs
     COLORREF color = 0;
     if (!BrushColor(FindBrush(brush) ? brush : target.dc->brush, color)) return 1;  // the null brush paints nothing
     // PatBlt's rectangle: (left, top) and the signed extents, so one given right to left covers

@@ -9,18 +9,34 @@
 #include "platform/gdi/page_aligned_allocator.h"
 #include "platform/win32.h"
 
+namespace platform {
+class SurfaceMirror;
+}
+
 namespace platform::gdi {
 
 // 32-bit XRGB pixels (0x00RRGGBB), rows top-down, no padding.
+//
+// A surface may also have a mirror in the display (platform/backend.h). At most one side is ahead
+// of the other at any time: `dirty` says where `pixels` are, `mirrorAhead` where the mirror is.
 struct Surface {
     int width = 0;
     int height = 0;
     std::vector<uint32_t, PageAlignedAllocator<uint32_t>> pixels;  // page-aligned rows
-    RECT dirty{};  // union of what was drawn since the last present; empty when nothing was
+    // Union of what was drawn in `pixels` since the display last had them (the last present of a
+    // window, the last upload to a mirror); empty when nothing was.
+    RECT dirty{};
+    std::shared_ptr<SurfaceMirror> mirror;
+    RECT mirrorAhead{};          // drawn in the mirror and not yet brought back into `pixels`
+    bool mirrorRefused = false;  // the back end could not make a mirror for this bitmap
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     void MarkDirty(const RECT& rect);  // clipped to the surface
     RECT TakeDirty();                  // returns the dirty rectangle and clears it
+    // Before the client reads or writes `pixels`: brings back what only the mirror holds.
+    void Fetch();
+    // Gives the mirror what only `pixels` hold; false when there is no mirror or it failed.
+    bool Push();
 };
 using SurfacePtr = std::shared_ptr<Surface>;
 
@@ -38,6 +54,7 @@ bool ReleaseWindowDC(HDC dc);
 // The window a window DC belongs to, or null.
 HWND WindowOfDC(HDC dc);
 
+// Resolving a DC for drawing fetches its surface's pixels from the display's mirror.
 struct DrawTarget {
     Surface* surface = nullptr;  // null for a memory DC with no bitmap it can draw on
     POINT origin{};              // logical (0, 0) on the surface

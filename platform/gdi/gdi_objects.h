@@ -106,7 +106,9 @@ struct PaintTarget {
     RECT clip{};
     bool monochrome = false;
 };
-bool ResolvePaintTarget(HDC dc, PaintTarget& out);
+// Fetches the surface's pixels from its mirror unless `fetch` is false: then the caller fetches
+// them before it draws with the client's pixels.
+bool ResolvePaintTarget(HDC dc, PaintTarget& out, bool fetch = true);
 
 // The pixel a colour becomes on a surface: a monochrome one takes the nearer of black and white.
 uint32_t PixelForTarget(COLORREF color, bool monochrome);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/surface_mirroring.h"
 
 namespace platform::gdi {
 namespace {
@@ -140,10 +141,18 @@ bool PatternPixel(const PaintTarget& target, uint32_t& out) {
 
 void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, uint32_t pattern) {
     if (area.Empty()) return;
-    for (int row = 0; row < area.height; ++row) {
-        ApplyRopRow(code, target.surface->Row(area.y + row) + area.x, nullptr, pattern, area.width);
+    Surface& surface = *target.surface;
+    const RECT part{area.x, area.y, area.x + area.width, area.y + area.height};
+    // A fill that reads nothing is made on both sides, so that neither falls behind the other.
+    bool mirrored = false;
+    if (code == 0x00 || code == 0xFF || code == 0xF0) {
+        mirrored = FillInMirror(surface, part, code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern);
     }
-    target.surface->MarkDirty(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+    if (!mirrored) surface.Fetch();
+    for (int row = 0; row < area.height; ++row) {
+        ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
+    }
+    if (!mirrored) surface.MarkDirty(part);
 }
 
 }  // namespace platform::gdi
