@@ -8,11 +8,13 @@
 #include <climits>
 #include <vector>
 
+#include "platform/sdl/copy_stats.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/x11_mirrors.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::sdl {
@@ -26,6 +28,8 @@ public:
     // sent to a window just destroyed) would then be printed and end the process with 1.
     ~SdlBackend() override {
         if (videoAsked_ && videoReady_) windows_.DestroyAll();
+        CloseMirrors();
+        PrintCopyStatsIfAsked();
     }
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
@@ -110,6 +114,15 @@ public:
 
     void Present(HWND window) override {
         if (videoReady_) windows_.PresentDirty(window);
+    }
+
+    void Idle() override {
+        FlushMirrors();
+        CountBatch();
+    }
+
+    std::shared_ptr<SurfaceMirror> MirrorBitmap(int width, int height) override {
+        return videoReady_ ? MirrorPixmap(width, height) : nullptr;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "platform/kernel/codepage.h"
+#include "platform/sdl/copy_stats.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::sdl {
@@ -37,7 +38,10 @@ void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect rect{part.left, part.top, width, height};
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    CountCopy(CopyKind::SdlBlit, width, height);
 }
+
+RECT Whole(const gdi::Surface& surface) { return RECT{0, 0, surface.width, surface.height}; }
 
 }  // namespace
 
@@ -59,6 +63,7 @@ bool HostWindows::Create(HWND window, SIZE screen) {
     host.shown = false;
     host.enabled = true;
     byHostId_[SDL_GetWindowID(created)] = window;
+    host.mirror = MirrorWindow(created);
     Apply(window, host, screen);
     return true;
 }
@@ -94,22 +99,63 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     host.enabled = enabled;
     if (visible && !wasShown) {
         SDL_ShowWindow(w);
-        if (record->surface) Blit(w, *record->surface, RECT{0, 0, record->surface->width, record->surface->height});
+        if (record->surface && host.mirror) {
+            Mirror(host, record->surface);
+        } else if (record->surface) {
+            Blit(w, *record->surface, Whole(*record->surface));
+        }
         // A window that is shown becomes the active one, as the platform activates it.
         if (enabled) Focus(window);
     } else if (!visible && wasShown) {
+        // An unmapped window keeps no pixels; one that is going needs none.
+        StopMirroring(host, !record->destroying);
         SDL_HideWindow(w);
         if (focused_ == window) FocusNext(window);
     } else if (visible && enabled && !wasEnabled) {
         // The owner of a message box that has already gone takes the keyboard back.
         if (programActive_ && (focused_ == nullptr || !CanTakeFocus(focused_))) Focus(window);
     }
+    // A resize gave the window a new surface.
+    if (visible && wasShown && host.mirror && record->surface && host.mirrored.lock() != record->surface) {
+        Mirror(host, record->surface);
+    }
+}
+
+void HostWindows::Mirror(Host& host, const gdi::SurfacePtr& surface) {
+    StopMirroring(host, false);
+    surface->mirror = host.mirror;
+    surface->mirrorAhead = RECT{};
+    host.mirrored = surface;
+    Show(host, *surface, Whole(*surface));
+}
+
+void HostWindows::StopMirroring(Host& host, bool keepPixels) {
+    if (const gdi::SurfacePtr surface = host.mirrored.lock(); surface && surface->mirror == host.mirror) {
+        if (keepPixels) surface->Fetch();
+        surface->mirror.reset();
+        surface->mirrorAhead = RECT{};
+    }
+    host.mirrored.reset();
+}
+
+void HostWindows::Show(Host& host, gdi::Surface& surface, RECT part) {
+    if (!host.mirror || surface.mirror != host.mirror) {
+        Blit(host.window.get(), surface, part);
+        return;
+    }
+    part.left = std::max<LONG>(part.left, 0);
+    part.top = std::max<LONG>(part.top, 0);
+    part.right = std::min<LONG>(part.right, surface.width);
+    part.bottom = std::min<LONG>(part.bottom, surface.height);
+    if (part.right > part.left && part.bottom > part.top) host.mirror->Upload(surface, part);
 }
 
 void HostWindows::Destroy(HWND window) {
     auto it = hosts_.find(window);
     if (it == hosts_.end()) return;
     byHostId_.erase(SDL_GetWindowID(it->second.window.get()));
+    StopMirroring(it->second, false);
+    if (it->second.mirror) it->second.mirror->Forget();
     hosts_.erase(it);
     if (focused_ == window) {
         focused_ = nullptr;
@@ -118,6 +164,10 @@ void HostWindows::Destroy(HWND window) {
 }
 
 void HostWindows::DestroyAll() {
+    for (auto& [window, host] : hosts_) {
+        StopMirroring(host, false);
+        if (host.mirror) host.mirror->Forget();
+    }
     byHostId_.clear();
     hosts_.clear();
     focused_ = nullptr;
@@ -129,7 +179,7 @@ void HostWindows::PresentDirty(HWND window) {
     if (it == hosts_.end() || record == nullptr || !record->surface) return;
     const RECT dirty = record->surface->TakeDirty();
     if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) return;
-    Blit(it->second.window.get(), *record->surface, dirty);
+    Show(it->second, *record->surface, dirty);
 }
 
 void HostWindows::PresentAll(Uint32 hostId) {
@@ -137,7 +187,15 @@ void HostWindows::PresentAll(Uint32 hostId) {
     auto it = hosts_.find(window);
     const user::Window* record = user::FindWindowRecord(window);
     if (it == hosts_.end() || record == nullptr || !record->surface) return;
-    Blit(it->second.window.get(), *record->surface, RECT{0, 0, record->surface->width, record->surface->height});
+    gdi::Surface& surface = *record->surface;
+    if (surface.mirror && surface.mirror == it->second.mirror &&
+        surface.mirrorAhead.right > surface.mirrorAhead.left && surface.mirrorAhead.bottom > surface.mirrorAhead.top) {
+        // What only the window held is lost; as on the platform, the window paints it again.
+        const RECT lost = surface.mirrorAhead;
+        surface.mirrorAhead = RECT{};
+        InvalidateRect(window, &lost, TRUE);
+    }
+    Show(it->second, surface, Whole(surface));
 }
 
 HWND HostWindows::WindowOf(Uint32 hostId) const {

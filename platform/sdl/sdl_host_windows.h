@@ -10,7 +10,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/sdl_placement.h"
+#include "platform/sdl/x11_mirrors.h"
 #include "platform/win32.h"
 
 namespace platform::sdl {
@@ -54,9 +56,19 @@ private:
         std::u16string title;
         bool shown = false;
         bool enabled = true;
+        // The window held by the X server, and the surface it mirrors while the window is shown;
+        // without it the surface is presented through SDL's window surface.
+        std::shared_ptr<X11Mirror> mirror;
+        std::weak_ptr<gdi::Surface> mirrored;
     };
 
     void Apply(HWND window, Host& host, SIZE screen);
+    // Lets the X server hold the window's current surface, and puts all of the surface on screen.
+    void Mirror(Host& host, const gdi::SurfacePtr& surface);
+    // Ends the mirroring; with `keepPixels` the surface first takes back what only the window held.
+    void StopMirroring(Host& host, bool keepPixels);
+    // Puts `part` of the window's surface on screen.
+    void Show(Host& host, gdi::Surface& surface, RECT part);
     void Focus(HWND window);
     // After the focused window went away or can no longer take input: the topmost window that can.
     void FocusNext(HWND leaving);

@@ -27,6 +27,7 @@ void ResizeSurface(Window& w) {
     auto fresh = gdi::MakeSurface(client.cx, client.cy);
     if (fresh && w.surface) {
         // Keep what was drawn where it still fits; the rest is painted after the resize.
+        w.surface->Fetch();
         const int rows = std::min(fresh->height, w.surface->height);
         const int cols = std::min(fresh->width, w.surface->width);
         for (int y = 0; y < rows; ++y) std::memcpy(fresh->Row(y), w.surface->Row(y), sizeof(uint32_t) * cols);

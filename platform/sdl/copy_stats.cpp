@@ -1,0 +1,48 @@
+#include "platform/sdl/copy_stats.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+constexpr const char* kNames[] = {"uploads, client to X server", "copies within the X server",
+                                  "fills by the X server", "readbacks, X server to client",
+                                  "SDL blits, client to SDL's window surface"};
+constexpr int kKinds = sizeof kNames / sizeof kNames[0];
+
+struct Totals {
+    long long requests[kKinds] = {};
+    long long bytes[kKinds] = {};
+    long long batches = 0;
+};
+
+Totals& Stats() {
+    static Totals totals;
+    return totals;
+}
+
+}  // namespace
+
+void CountCopy(CopyKind kind, int64_t width, int64_t height) {
+    const int k = static_cast<int>(kind);
+    ++Stats().requests[k];
+    Stats().bytes[k] += width * height * 4;
+}
+
+void CountBatch() { ++Stats().batches; }
+
+void PrintCopyStatsIfAsked() {
+    const char* asked = std::getenv("KOPARU_COPY_STATS");
+    if (asked == nullptr || std::strcmp(asked, "1") != 0) return;
+    // Lines that start with "copies": the frames, then each kind's requests and bytes.
+    const Totals& totals = Stats();
+    std::fprintf(stderr, "copies: %lld frames (idle points of the message loop)\n", totals.batches);
+    for (int k = 0; k < kKinds; ++k) {
+        std::fprintf(stderr, "copies: %s: %lld requests, %lld bytes, %lld bytes per frame\n", kNames[k],
+                     totals.requests[k], totals.bytes[k], totals.batches > 0 ? totals.bytes[k] / totals.batches : 0);
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,22 @@
+// What the SDL back end copied for the display, by kind, for benchmarks that must say which copies
+// a frame still costs. Printed to standard error at the process's end when KOPARU_COPY_STATS=1.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+enum class CopyKind {
+    Upload,      // client pixels into the X server (a window or a pixmap)
+    ServerCopy,  // within the X server, pixmap to window or pixmap
+    ServerFill,  // solid fills made by the X server
+    ReadBack,    // X server pixels brought back into the client
+    SdlBlit,     // client pixels into SDL's window surface, which SDL then puts on screen
+};
+
+void CountCopy(CopyKind kind, int64_t width, int64_t height);
+// The idle points of the message loop: one per frame of a saver.
+void CountBatch();
+void PrintCopyStatsIfAsked();
+
+}  // namespace platform::sdl

@@ -1,0 +1,195 @@
+#include "platform/sdl/x11_mirrors.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/sdl/copy_stats.h"
+
+namespace platform::sdl {
+
+struct X11Connection {
+    Display* display = nullptr;  // SDL's own, so that our requests stay in order with SDL's
+    Window root = 0;
+    Visual* visual = nullptr;
+    GC gc = nullptr;
+};
+
+namespace {
+
+// X's coordinates and sizes are 16-bit.
+constexpr int kLargestSide = 32767;
+
+// Never destroyed: the back end, and bitmaps still alive, use it until the process has ended.
+std::shared_ptr<X11Connection>& Connection() {
+    static auto* connection = new std::shared_ptr<X11Connection>();
+    return *connection;
+}
+
+// A window whose pixels are 32-bit words 0x00RRGGBB, as our surfaces' are.
+bool HoldsOurPixels(Display* display, Window window, XWindowAttributes& attributes) {
+    if (std::endian::native != std::endian::little || ImageByteOrder(display) != LSBFirst) return false;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.depth != 24) return false;
+    const Visual* visual = attributes.visual;
+    // SDL takes a DirectColor visual where there is one, with a colour map of identity ramps: its
+    // pixels mean what a TrueColor visual's do.
+    if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
+        visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
+        return false;
+    }
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool words = false;
+    for (int i = 0; i < count; ++i) {
+        if (formats[i].depth == 24) words = formats[i].bits_per_pixel == 32;
+    }
+    if (formats != nullptr) XFree(formats);
+    return words;
+}
+
+// An image header over a surface's own pixels, for Xlib to send from.
+bool ImageOf(const gdi::Surface& surface, XImage& image) {
+    image = XImage{};
+    image.width = surface.width;
+    image.height = surface.height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(const_cast<uint32_t*>(surface.pixels.data()));
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = surface.width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    return XInitImage(&image) != 0;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, unsigned long drawable, bool ownsPixmap)
+    : connection_(std::move(connection)), drawable_(drawable), ownsPixmap_(ownsPixmap) {}
+
+X11Mirror::~X11Mirror() {
+    if (ownsPixmap_ && Usable()) XFreePixmap(connection_->display, drawable_);
+}
+
+bool X11Mirror::Usable() const { return drawable_ != 0 && connection_ && connection_->display != nullptr; }
+
+bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part) {
+    if (!Usable()) return false;
+    XImage image;
+    if (!ImageOf(from, image)) return false;
+    XPutImage(connection_->display, drawable_, connection_->gc, &image, part.left, part.top, part.left, part.top,
+              Width(part), Height(part));
+    CountCopy(CopyKind::Upload, Width(part), Height(part));
+    return true;
+}
+
+bool X11Mirror::ReadBack(gdi::Surface& into, const RECT& part) {
+    if (!Usable()) return false;
+    XImage* image = XGetImage(connection_->display, drawable_, part.left, part.top, Width(part), Height(part),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const bool ours = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->width == Width(part) &&
+                      image->height == Height(part);
+    if (ours) {
+        for (int y = 0; y < Height(part); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
+            uint32_t* out = into.Row(part.top + y) + part.left;
+            // The server's padding byte is not ours to keep.
+            for (int x = 0; x < Width(part); ++x) out[x] = row[x] & 0xFFFFFFu;
+        }
+        CountCopy(CopyKind::ReadBack, Width(part), Height(part));
+    }
+    XDestroyImage(image);
+    return ours;
+}
+
+bool X11Mirror::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) {
+    auto* other = dynamic_cast<X11Mirror*>(&source);
+    if (other == nullptr || !Usable() || !other->Usable() || other->connection_ != connection_) return false;
+    XCopyArea(connection_->display, other->drawable_, drawable_, connection_->gc, from.x, from.y, Width(to), Height(to),
+              to.left, to.top);
+    CountCopy(CopyKind::ServerCopy, Width(to), Height(to));
+    return true;
+}
+
+bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
+    if (!Usable()) return false;
+    XSetForeground(connection_->display, connection_->gc, pixel);
+    XFillRectangle(connection_->display, drawable_, connection_->gc, part.left, part.top, Width(part), Height(part));
+    CountCopy(CopyKind::ServerFill, Width(part), Height(part));
+    return true;
+}
+
+std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    Display* display = info.info.x11.display;
+    const Window drawable = info.info.x11.window;
+    XWindowAttributes attributes{};
+    if (display == nullptr || !HoldsOurPixels(display, drawable, attributes)) return nullptr;
+    std::shared_ptr<X11Connection>& connection = Connection();
+    if (!connection) {
+        XGCValues values{};
+        values.graphics_exposures = False;  // a copy from a pixmap never needs any
+        GC gc = XCreateGC(display, drawable, GCGraphicsExposures, &values);
+        if (gc == nullptr) return nullptr;
+        connection = std::make_shared<X11Connection>();
+        connection->display = display;
+        connection->root = attributes.root;
+        connection->visual = attributes.visual;
+        connection->gc = gc;
+    }
+    if (connection->display != display || connection->root != attributes.root) return nullptr;
+    return std::make_shared<X11Mirror>(connection, drawable, false);
+}
+
+std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height) {
+    const std::shared_ptr<X11Connection>& connection = Connection();
+    if (!connection || connection->display == nullptr || width <= 0 || height <= 0 || width > kLargestSide ||
+        height > kLargestSide) {
+        return nullptr;
+    }
+    Display* display = connection->display;
+    const Pixmap pixmap = XCreatePixmap(display, connection->root, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 24);
+    // The round trip tells whether the server made it: a refusal (BadAlloc) is dropped by our
+    // error handler and leaves no pixmap to describe.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, pixmap, &root, &x, &y, &w, &h, &border, &depth)) return nullptr;
+    return std::make_shared<X11Mirror>(connection, pixmap, true);
+}
+
+void FlushMirrors() {
+    const std::shared_ptr<X11Connection>& connection = Connection();
+    if (connection && connection->display != nullptr) XFlush(connection->display);
+}
+
+void CloseMirrors() {
+    std::shared_ptr<X11Connection>& connection = Connection();
+    if (!connection) return;
+    if (connection->display != nullptr) {
+        XFreeGC(connection->display, connection->gc);
+        XFlush(connection->display);
+    }
+    connection->display = nullptr;
+    connection.reset();
+}
+
+}  // namespace platform::sdl
