@@ -28,6 +28,10 @@ Scenarios:
 and, for the program present_probe, the scenario
   present-dirty     what a window's surface holds reaches the screen only as far as it was marked
                     drawn since the last present
+and, for the program mirror_probe, the scenario
+  mirror-readback   drawing that the display server makes for the client, mixed with the client's
+                    own: what the program reads back from its window and a bitmap equals what the
+                    headless back end computes, and the screen shows the same
 """
 
 import collections
@@ -82,6 +86,11 @@ class Image:
 
     @staticmethod
     def from_ppm(data):
+        return Image.parse_ppm(data)[0]
+
+    @staticmethod
+    def parse_ppm(data):
+        """The image at the start of `data`, and where its raster ends."""
         # P6, width, height, maximum value, one blank, then the raster.
         fields, pos = [], 0
         while len(fields) < 4:
@@ -98,7 +107,28 @@ class Image:
         if fields[0] != b"P6" or fields[3] != b"255":
             raise Failure(f"unexpected screenshot format {fields[0]!r} {fields[3]!r}")
         width, height = int(fields[1]), int(fields[2])
-        return Image(width, height, data[pos + 1:pos + 1 + width * height * 3])
+        end = pos + 1 + width * height * 3
+        return Image(width, height, data[pos + 1:end]), end
+
+    @staticmethod
+    def all_from_ppm(data):
+        """The binary PPM images written one after another."""
+        images = []
+        while data:
+            image, end = Image.parse_ppm(data)
+            images.append(image)
+            data = data[end:]
+        return images
+
+    def first_difference(self, other):
+        """(x, y, ours, theirs) of the first pixel that differs, or None."""
+        if (self.width, self.height) != (other.width, other.height):
+            return ("size", (self.width, self.height), (other.width, other.height))
+        for i in range(0, len(self.rgb), 3):
+            if self.rgb[i:i + 3] != other.rgb[i:i + 3]:
+                x, y = (i // 3) % self.width, (i // 3) // self.width
+                return (x, y, tuple(self.rgb[i:i + 3]), tuple(other.rgb[i:i + 3]))
+        return None
 
     def colours(self):
         rgb = self.rgb
@@ -657,6 +687,41 @@ def scenario_present_dirty(session, _):
     session.expect_exit(process, 0, "the third key")
 
 
+def scenario_mirror_readback(session, _):
+    session.xdotool("mousemove", "400", "300")
+    written = os.path.join(session.home, "display.ppm")
+    process = session.start(written)
+
+    def erased():
+        session.expect_running(process, "the wait for the window to be erased")
+        image = session.screen()
+        return (image if set(image.colours()) == {BLACK} else None), "the screen is not all black"
+    wait_until("the probe's window erased black", erased)
+    session.xdotool("key", "a")
+    wait_until("the probe to write what it read back",
+               lambda: (True if os.path.exists(written) else None, "no file yet"))
+    session.expect_running(process, "the reading back")
+
+    reference = os.path.join(session.home, "headless.ppm")
+    result = subprocess.run([session.program, "--headless", reference], env=session.env, capture_output=True,
+                            timeout=TIMEOUT)
+    if result.returncode != 0 or result.stdout or result.stderr:
+        raise Failure(f"the headless run exited with {result.returncode}, printing {result.stdout + result.stderr!r}")
+    with open(written, "rb") as f:
+        shown = Image.all_from_ppm(f.read())
+    with open(reference, "rb") as f:
+        computed = Image.all_from_ppm(f.read())
+    for what, ours, theirs in zip(("the window", "the second bitmap"), shown, computed):
+        difference = ours.first_difference(theirs)
+        if difference:
+            raise Failure(f"{what} read back on the display differs from the headless run at {difference}")
+    difference = session.screen().first_difference(shown[0])
+    if difference:
+        raise Failure(f"the screen differs from what the probe read back from its window at {difference}")
+    session.xdotool("key", "a")
+    session.expect_exit(process, 0, "the second key")
+
+
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
@@ -668,11 +733,13 @@ SCENARIOS = {
     "configure-signals": scenario_configure_signals,
     "no-display": scenario_no_display,
     "present-dirty": scenario_present_dirty,
+    "mirror-readback": scenario_mirror_readback,
 }
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] != "present-dirty"):
+    probes = ("present-dirty", "mirror-readback")
+    if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2
     missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert") if shutil.which(tool) is None]

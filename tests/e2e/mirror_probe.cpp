@@ -1,0 +1,198 @@
+// A window drawn with every kind of drawing that the display server may make for the client
+// (copies from bitmaps it holds, solid fills) mixed with drawing that only the client makes, for
+// the end-to-end test of the SDL back end's surfaces held by the display: what the program reads
+// back from the window and from a bitmap must be what the headless back end computes, and the
+// screen must show what it reads.
+//   mirror_probe OUTPUT              on the display; a first key draws and writes, a second ends
+//   mirror_probe --headless OUTPUT   the same on the headless back end
+// OUTPUT gets two binary PPM images one after the other: the window's client area, then the
+// second bitmap. A GetPixel that disagrees with them ends the program with 4.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "platform/win32.h"
+
+namespace {
+
+const char* output = nullptr;
+bool failed = false;
+int step = 0;
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> xrgb;  // top-down
+};
+
+// The bitmap selected in `dc` read back, with the DC left as it was.
+Pixels ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
+    Pixels pixels{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.xrgb.data(), &info, DIB_RGB_COLORS) != height) {
+        failed = true;
+    }
+    return pixels;
+}
+
+void WritePpm(FILE* file, const Pixels& pixels) {
+    std::fprintf(file, "P6\n%d %d\n255\n", pixels.width, pixels.height);
+    for (uint32_t p : pixels.xrgb) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+}
+
+void Fill(HDC dc, RECT rect, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void DrawAndRead(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    HDC screen = GetDC(window);
+
+    // A bitmap of four colours and a diagonal, copied to the window: uploaded once, copied there.
+    HDC artDC = CreateCompatibleDC(screen);
+    HBITMAP art = CreateCompatibleBitmap(screen, 160, 120);
+    HGDIOBJ keptArt = SelectObject(artDC, art);
+    Fill(artDC, RECT{0, 0, 80, 60}, RGB(200, 30, 30));
+    Fill(artDC, RECT{80, 0, 160, 60}, RGB(30, 200, 30));
+    Fill(artDC, RECT{0, 60, 80, 120}, RGB(30, 30, 200));
+    Fill(artDC, RECT{80, 60, 160, 120}, RGB(220, 220, 40));
+    for (int i = 0; i < 120; ++i) SetPixel(artDC, i, i, RGB(255, 255, 255));
+    BitBlt(screen, 20, 20, 160, 120, artDC, 0, 0, SRCCOPY);
+
+    // The bitmap changed after that upload, by the client and by a fill, and copied again:
+    // whole, and clipped by the window's bottom right corner.
+    PatBlt(artDC, 10, 10, 60, 40, DSTINVERT);
+    StretchBlt(artDC, 100, 0, 60, 45, artDC, 0, 0, 40, 30, SRCCOPY);
+    Fill(artDC, RECT{100, 80, 150, 110}, RGB(0, 0, 255));
+    BitBlt(screen, 300, 40, 160, 120, artDC, 0, 0, SRCCOPY);
+    BitBlt(screen, width - 50, height - 40, 160, 120, artDC, 0, 0, SRCCOPY);
+
+    // The client drawing over what the server copied: it needs those pixels first.
+    PatBlt(screen, 60, 60, 300, 60, DSTINVERT);
+    BitBlt(screen, 20, 300, 160, 120, artDC, 0, 0, SRCAND);
+    BitBlt(screen, 500, 300, 200, 100, screen, 20, 20, SRCCOPY);
+    Fill(screen, RECT{200, 250, 260, 420}, RGB(90, 0, 90));
+
+    // A second bitmap: given to the server by a first copy, then drawn on there from the first,
+    // then by the client, and copied once more.
+    HDC copyDC = CreateCompatibleDC(screen);
+    HBITMAP copy = CreateCompatibleBitmap(screen, 160, 120);
+    HGDIOBJ keptCopy = SelectObject(copyDC, copy);
+    Fill(copyDC, RECT{0, 0, 160, 120}, RGB(0, 128, 128));
+    BitBlt(screen, 600, 450, 160, 120, copyDC, 0, 0, SRCCOPY);
+    BitBlt(copyDC, 20, 10, 100, 80, artDC, 30, 20, SRCCOPY);
+    SetPixel(copyDC, 5, 5, RGB(255, 255, 0));
+    PatBlt(copyDC, 100, 60, 50, 50, PATINVERT);
+    BitBlt(screen, 600, 200, 160, 120, copyDC, 0, 0, SRCCOPY);
+
+    // What the client reads: the window through a bitmap of its own, and the second bitmap.
+    HDC readDC = CreateCompatibleDC(screen);
+    HBITMAP read = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ keptRead = SelectObject(readDC, read);
+    BitBlt(readDC, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    const Pixels windowPixels = ReadBitmap(readDC, read, width, height);
+    const Pixels copyPixels = ReadBitmap(copyDC, copy, 160, 120);
+    const POINT probes[] = {{25, 25}, {70, 70}, {320, 50}, {width - 10, height - 10}, {510, 310}, {230, 300}};
+    for (const POINT& p : probes) {
+        const uint32_t expected = windowPixels.xrgb[static_cast<size_t>(p.y) * width + p.x];
+        const COLORREF got = GetPixel(screen, p.x, p.y);
+        if (got != RGB((expected >> 16) & 0xFF, (expected >> 8) & 0xFF, expected & 0xFF)) failed = true;
+    }
+
+    SelectObject(readDC, keptRead);
+    DeleteObject(read);
+    DeleteDC(readDC);
+    SelectObject(copyDC, keptCopy);
+    DeleteObject(copy);
+    DeleteDC(copyDC);
+    SelectObject(artDC, keptArt);
+    DeleteObject(art);
+    DeleteDC(artDC);
+    ReleaseDC(window, screen);
+
+    // Written beside and renamed, so that the file is whole when it appears.
+    const std::string part = std::string(output) + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
+    if (file == nullptr) {
+        failed = true;
+        return;
+    }
+    WritePpm(file, windowPixels);
+    WritePpm(file, copyPixels);
+    if (std::fclose(file) != 0 || std::rename(part.c_str(), output) != 0) failed = true;
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_KEYDOWN:
+        if (step++ == 0) {
+            DrawAndRead(hwnd);
+        } else {
+            DestroyWindow(hwnd);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool headlessRun = argc == 3 && std::strcmp(argv[1], "--headless") == 0;
+    if (argc != 2 && !headlessRun) {
+        std::fprintf(stderr, "usage: %s [--headless] OUTPUT\n", argv[0]);
+        return 2;
+    }
+    output = argv[argc - 1];
+    if (headlessRun) {
+        headless::Options options;
+        options.width = 800;
+        options.height = 600;
+        options.commandLine = u"mirror_probe";
+        headless::Start(options);
+        headless::PressKey('A');
+        headless::PressKey('A');
+    } else {
+        PlatformInitialize(argc, argv);
+    }
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ProbeProc;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"MirrorProbe";
+    if (RegisterClassW(&windowClass) == 0) return 2;
+    HDC desktop = GetDC(nullptr);
+    const int width = GetDeviceCaps(desktop, DESKTOPHORZRES);
+    const int height = GetDeviceCaps(desktop, DESKTOPVERTRES);
+    ReleaseDC(nullptr, desktop);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"MirrorProbe", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return 3;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (PlatformLiveGdiObjects() != 0 || PlatformLiveDeviceContexts() != 0) failed = true;
+    return failed ? 4 : static_cast<int>(msg.wParam);
+}
