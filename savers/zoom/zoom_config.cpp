@@ -1,24 +1,33 @@
 // KOPARU2's configuration dialog 2003.
+#include <iterator>
+
+#include "savers/common/dialog_fields.h"
 #include "savers/common/profile_keys.h"
 #include "savers/common/saver_common.h"
 #include "savers/zoom/zoom_settings.h"
 #include "shell/shell.h"
+
+namespace {
+
+const DialogField kFields[] = {
+    {101, kSpeedKey, Unsigned16(&saverSettings.speed)},
+    // The dialog has no password check box: this reads 0.
+    {108, shellState.keyName, CheckBox(&saverSettings.pwProtected)},
+};
+
+}  // namespace
 
 INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         LoadShellStrings();
         ReadSaverSettings();
-        SetDlgItemInt(dialog, 101, saverSettings.speed, FALSE);
+        ShowDialogFields(dialog, kFields, std::size(kFields));
         return TRUE;
     case WM_COMMAND:
         // The whole wParam is compared, notification code included.
         if (wParam == IDOK) {
-            saverSettings.speed = static_cast<uint16_t>(GetDlgItemInt(dialog, 101, nullptr, FALSE));
-            // The dialog has no password check box: this reads 0.
-            saverSettings.pwProtected = static_cast<int32_t>(IsDlgButtonChecked(dialog, 108));
-            WriteProfileInt(shellState.sectionName, kSpeedKey, saverSettings.speed);
-            WriteProfileInt(shellState.sectionName, shellState.keyName, saverSettings.pwProtected);
+            SaveDialogFields(dialog, kFields, std::size(kFields));
             EndDialog(dialog, 1);
             return TRUE;
         }

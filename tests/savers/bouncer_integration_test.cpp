@@ -131,4 +131,24 @@ TEST_F(BouncerRun, SpeedWrapsAndFieldsWithoutAutoScrollTakeOnlyWhatFits) {
     EXPECT_NE(ProfileValue(kSection, "x座標"), "123456789012345");
 }
 
+// OK edits a key the section has in place and adds the others after it in the dialog's order:
+// the file byte for byte.
+TEST_F(BouncerRun, OkWritesTheseBytesInThisOrder) {
+    Begin(u"KOPARUII /c");
+    WriteProfileFile(std::string("[Other]\r\nk=1\r\n[") + kSection + "]\r\ny座標 = 3\r\n");
+    headless::At(100, [&] {
+        HWND dialog = GetActiveWindow();
+        SetDlgItemTextW(dialog, 105, L"65537");
+        SetDlgItemTextW(dialog, 107, L"-3");
+        SetDlgItemTextW(dialog, 108, L"");
+        SetDlgItemTextW(dialog, 109, L"7");
+        SetDlgItemTextW(dialog, 110, L"+8");
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(ReadProfileFile(), std::string("[Other]\r\nk=1\r\n[") + kSection +
+                                     "]\r\ny座標=0\r\nコパルーの速度=1\r\nx座標=4294967293\r\nx速度=7\r\n"
+                                     "y速度=8\r\nPWProtected=0\r\n");
+}
+
 }  // namespace

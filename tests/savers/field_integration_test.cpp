@@ -303,4 +303,21 @@ TEST_F(FieldRun, F1AndCommand110ShowTheAboutBoxOverTheOpenDialog) {
     }
 }
 
+// OK edits a key the section has in place and adds the others after it in the dialog's order:
+// the file byte for byte.
+TEST_F(FieldRun, OkWritesTheseBytesInThisOrder) {
+    Begin(u"KOPARU3 /c");
+    WriteProfileFile(std::string("[Other]\r\nk=1\r\n[") + kSection + "]\r\nx速度 = 3\r\n");
+    headless::At(100, [&] {
+        const DialogEntry entries[] = {{101, L"300"},        {102, L"0"},           {103, L"-1"},
+                                       {104, L"2147483647"}, {105, L"-2147483648"}, {106, L"12abc"}};
+        for (const DialogEntry& e : entries) SetDlgItemTextW(GetActiveWindow(), e.id, e.text);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(ReadProfileFile(), std::string("[Other]\r\nk=1\r\n[") + kSection +
+                                     "]\r\nx速度=2147483648\r\nコパルーの速度=300\r\nこぱるの数=1\r\n"
+                                     "x座標=4294967295\r\ny座標=2147483647\r\ny速度=12\r\nPWProtected=0\r\n");
+}
+
 }  // namespace

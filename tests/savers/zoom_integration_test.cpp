@@ -131,4 +131,18 @@ TEST_F(ZoomRun, TheDialogWritesTheSpeedAndPasswordFlag) {
     EXPECT_EQ(ProfileValue(kSection, "コパルーの速度"), "0");
 }
 
+// OK adds the speed after the password flag the section has and then edits the flag in place:
+// the file byte for byte.
+TEST_F(ZoomRun, OkWritesTheseBytesInThisOrder) {
+    Begin(u"KOPARU2 /c");
+    WriteProfileFile(std::string("[Other]\r\nk=1\r\n[") + kSection + "]\r\nPWProtected = 1\r\n");
+    headless::At(100, [&] {
+        SetDlgItemTextW(GetActiveWindow(), 101, L"250");
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(RunShell(), 1);
+    EXPECT_EQ(ReadProfileFile(),
+              std::string("[Other]\r\nk=1\r\n[") + kSection + "]\r\nPWProtected=0\r\nコパルーの速度=250\r\n");
+}
+
 }  // namespace

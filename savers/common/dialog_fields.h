@@ -1,0 +1,35 @@
+// The settings a dialog shows and saves, each described once as a row of a table: its control,
+// its profile key, how it reads (an unsigned or a signed number, or a check box), the setting it
+// holds and any limit on what is read back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win32.h"
+
+enum class FieldKind { Unsigned, Signed, CheckBox };
+
+// An unsigned number field holds a 16-bit setting; a signed one, and a check box, a 32-bit one.
+struct FieldSetting {
+    FieldKind kind;
+    uint16_t* unsigned16;
+    int32_t* signed32;
+};
+constexpr FieldSetting Unsigned16(uint16_t* setting) { return {FieldKind::Unsigned, setting, nullptr}; }
+constexpr FieldSetting Signed32(int32_t* setting) { return {FieldKind::Signed, nullptr, setting}; }
+constexpr FieldSetting CheckBox(int32_t* setting) { return {FieldKind::CheckBox, nullptr, setting}; }
+
+struct DialogField {
+    int id;               // the control
+    const char* key;      // the key in the program's own profile section
+    FieldSetting setting;
+    int32_t (*limit)(int32_t) = nullptr;  // applied to the number read back; null for none
+};
+
+// WM_INITDIALOG: each number setting in its field, in signed or unsigned decimal. Check boxes
+// are only read back: the dialogs never set them.
+void ShowDialogFields(HWND dialog, const DialogField* fields, size_t count);
+// OK: every field read back into its setting (a number field without a number reads 0; an
+// unsigned one keeps the low 16 bits), then every setting written to its key, in table order.
+void SaveDialogFields(HWND dialog, const DialogField* fields, size_t count);
