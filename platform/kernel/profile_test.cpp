@@ -148,6 +148,12 @@ std::map<std::string, std::string> FolderState(const std::string& folder) {
     return state;
 }
 
+// Links for a case: each where it is below the home folder, and what it says.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;
+};
+
 // control.ini as a link into a dotfiles folder beside the Windows folder.
 class LinkedProfile : public ProfileFiles {
 protected:
@@ -157,6 +163,9 @@ protected:
         ASSERT_EQ(mkdir(dotfiles_.c_str(), 0755), 0);
     }
     void Link(const std::string& at, const std::string& text) { ASSERT_EQ(symlink(text.c_str(), at.c_str()), 0) << at; }
+    void MakeLinks(const std::vector<std::pair<std::string, std::string>>& links) {
+        for (const auto& [where, text] : links) Link(home_ + "/" + where, text);
+    }
     static void PutAt(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     static ino_t InodeOf(const std::string& path) {
         struct stat st{};
@@ -167,19 +176,15 @@ protected:
 };
 
 TEST_F(LinkedProfile, AWriteReplacesTheFileTheLinksFinallyNameAndKeepsTheLinks) {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, std::string>> links;  // where, what it says
-    };
-    const Case cases[] = {
+    const LinkCase cases[] = {
         {"relative", {{"koparu/control.ini", "../dotfiles/control.ini"}}},
         {"absolute", {{"koparu/control.ini", home_ + "/dotfiles/control.ini"}}},
         {"chain", {{"koparu/control.ini", "../dotfiles/current.ini"}, {"dotfiles/current.ini", "control.ini"}}},
     };
     const std::string target = dotfiles_ + "/control.ini";
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& [where, text] : c.links) Link(home_ + "/" + where, text);
+        MakeLinks(c.links);
         PutAt(target, "[S]\r\nk=1\r\n");
         // What a writer killed before its rename left beside the file: the next write removes it.
         PutAt(target + ".4242.new", "[S]\r\nk=9\r\n");
@@ -212,11 +217,7 @@ TEST_F(LinkedProfile, ADanglingLinkCreatesTheFileItNames) {
 }
 
 TEST_F(LinkedProfile, ALoopOrATargetThatCannotBeWrittenFailsAndChangesNothing) {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, std::string>> links;  // where, what it says
-    };
-    const Case cases[] = {
+    const LinkCase cases[] = {
         {"a link to itself", {{"koparu/control.ini", "control.ini"}}},
         {"a loop of two", {{"koparu/control.ini", "../dotfiles/a.ini"}, {"dotfiles/a.ini", "../koparu/control.ini"}}},
         {"a folder", {{"koparu/control.ini", "../dotfiles/folder"}}},
@@ -227,9 +228,9 @@ TEST_F(LinkedProfile, ALoopOrATargetThatCannotBeWrittenFailsAndChangesNothing) {
     ASSERT_EQ(mkdir((dotfiles_ + "/folder").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo((dotfiles_ + "/pipe").c_str(), 0644), 0);
     PutAt(dotfiles_ + "/plain.ini", "[S]\r\nk=1\r\n");
-    for (const Case& c : cases) {
+    for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& [where, text] : c.links) Link(home_ + "/" + where, text);
+        MakeLinks(c.links);
         const auto windowsBefore = FolderState(folder_), dotfilesBefore = FolderState(dotfiles_);
         EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
         EXPECT_EQ(FolderState(folder_), windowsBefore);
