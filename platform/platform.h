@@ -11,6 +11,10 @@
 // Records the process's command line (argv, UTF-8) and selects the display back end.
 // Called by the program's main before anything else.
 void PlatformInitialize(int argc, char** argv);
+// Lets this run show in a window that the desktop's screen saver gives it (xscreensaver's, named
+// by XSCREENSAVER_WINDOW), which is then its screen. For save runs: called by the program's main
+// after PlatformInitialize, before anything uses the display.
+void PlatformAllowHostWindow(void);
 
 // Registers the program's compiled resources: the bytes of a standard .res file.
 // The embedded resource object of each program calls it during static initialisation.

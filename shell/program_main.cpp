@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
 #ifndef _WIN32
     PlatformInitialize(argc, argv);
+    // xscreensaver gives its hacks a window to draw in: only a save run shows there.
+    if (ChooseShellMode(SkipProgramName(GetCommandLineW())) == ShellMode::Save) PlatformAllowHostWindow();
 #else
     (void)argc;
     (void)argv;

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/x11_mirrors.h"
+#include "platform/sdl/xscreensaver_window.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::sdl {
@@ -80,7 +81,8 @@ public:
     }
 
     void MoveCursor(POINT screenPoint) override {
-        if (!Video()) {
+        // xscreensaver's pointer is not ours to move: the position is only noted.
+        if (!Video() || InXScreenSaverWindow()) {
             pointer_.Reset(screenPoint);
             return;
         }
@@ -94,7 +96,7 @@ public:
         // Every SetCursor lands here; the host hears only of changes.
         if (visible == cursorVisible_) return;
         cursorVisible_ = visible;
-        if (Video()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        if (Video() && !InXScreenSaverWindow()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
     bool WindowCreated(HWND window) override {
@@ -138,7 +140,7 @@ private:
                 int y = 0;
                 SDL_GetGlobalMouseState(&x, &y);
                 pointer_.Reset(POINT{x, y});
-                SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+                if (!InXScreenSaverWindow()) SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
             }
         }
         return videoReady_;

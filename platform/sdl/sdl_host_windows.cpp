@@ -54,7 +54,9 @@ bool HostWindows::Create(HWND window, SIZE screen) {
     if (placement.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const std::string title = text::ToUtf8(record->text);
     SDL_Window* created =
-        SDL_CreateWindow(title.c_str(), placement.x, placement.y, placement.width, placement.height, flags);
+        InXScreenSaverWindow()
+            ? CreateWindowInXScreenSaverWindow(placement)
+            : SDL_CreateWindow(title.c_str(), placement.x, placement.y, placement.width, placement.height, flags);
     if (created == nullptr) return false;
     Host& host = hosts_[window];
     host.window.reset(created);
@@ -223,8 +225,11 @@ void HostWindows::FocusLeftProgram() {
 void HostWindows::Focus(HWND window) {
     auto it = hosts_.find(window);
     if (it == hosts_.end()) return;
-    SDL_RaiseWindow(it->second.window.get());
-    SDL_SetWindowInputFocus(it->second.window.get());
+    // Inside xscreensaver's window the keyboard stays where xscreensaver has it.
+    if (!InXScreenSaverWindow()) {
+        SDL_RaiseWindow(it->second.window.get());
+        SDL_SetWindowInputFocus(it->second.window.get());
+    }
     focused_ = window;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/sdl_placement.h"
 #include "platform/sdl/x11_mirrors.h"
+#include "platform/sdl/xscreensaver_window.h"
 #include "platform/win32.h"
 
 namespace platform::sdl {
@@ -48,7 +49,7 @@ public:
 
 private:
     struct WindowDeleter {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        void operator()(SDL_Window* w) const { DestroyHostWindow(w); }
     };
     struct Host {
         std::unique_ptr<SDL_Window, WindowDeleter> window;

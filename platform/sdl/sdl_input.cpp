@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_input.h"
 
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/xscreensaver_window.h"
 
 namespace platform::sdl {
 
@@ -83,6 +84,11 @@ bool TranslateEvent(const SDL_Event& event, HostWindows& windows, PointerTracker
         return TranslateButton(event.button, windows, out);
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(event.window, windows, out);
+    case SDL_SYSWMEVENT:
+        // xscreensaver's window has gone, and ours inside it: the run has nowhere left to show.
+        if (!IsChildGone(event.syswm.msg)) return false;
+        out.kind = InputKind::EndProgram;
+        return true;
     default:
         return false;
     }

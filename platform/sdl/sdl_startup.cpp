@@ -6,6 +6,7 @@
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/xscreensaver_window.h"
 
 void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));
@@ -13,3 +14,5 @@ void PlatformInitialize(int argc, char** argv) {
     platform::sdl::NameProgram(argc > 0 ? argv[0] : nullptr);
     platform::SetBackend(platform::sdl::MakeSdlBackend());
 }
+
+void PlatformAllowHostWindow(void) { platform::sdl::AllowXScreenSaverWindow(); }

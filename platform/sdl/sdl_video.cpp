@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/xscreensaver_window.h"
 
 namespace platform::sdl {
 
@@ -37,6 +38,8 @@ std::string DisplaysTried() {
 // The drivers of the displays the environment names. Any other would either print as it fails
 // (Wayland's library, with no Wayland display) or "succeed" with no screen at all (offscreen).
 const char* DisplayDrivers() {
+    // xscreensaver's window is on the X display.
+    if (InXScreenSaverWindow()) return Named("DISPLAY") ? "x11" : nullptr;
     const bool x = Named("DISPLAY");
     const bool wayland = Named("WAYLAND_DISPLAY");
     if (x && wayland) return "x11,wayland";
@@ -48,7 +51,8 @@ const char* DisplayDrivers() {
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
-        SayNoDisplay("no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SayNoDisplay(InXScreenSaverWindow() ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
+                                            : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
@@ -72,6 +76,12 @@ bool OpenVideo() {
         return false;
     }
     IgnoreX11Errors();
+    std::string noWindow;
+    if (InXScreenSaverWindow() && !OpenXScreenSaverWindow(noWindow)) {
+        SDL_Quit();
+        SayNoDisplay(noWindow);
+        return false;
+    }
     // Keys arrive as key events only: WM_CHAR comes from TranslateMessage, not from an input method.
     SDL_StopTextInput();
     return true;
@@ -92,7 +102,9 @@ bool StartVideo() {
 
 SIZE DisplaySize() {
     SDL_Rect bounds{};
-    if (!StartVideo() || SDL_GetDisplayBounds(0, &bounds) != 0) return SIZE{0, 0};
+    if (!StartVideo()) return SIZE{0, 0};
+    if (InXScreenSaverWindow()) return XScreenSaverWindowSize();
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return SIZE{0, 0};
     return SIZE{bounds.w, bounds.h};
 }
 

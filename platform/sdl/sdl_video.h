@@ -11,7 +11,8 @@ void NameProgram(const char* argv0);
 // display named in the environment, or SDL cannot open it), which it says in one line on standard
 // error. Later calls return the first answer.
 bool StartVideo();
-// The first display's size, or 0 x 0 when there is none.
+// The first display's size (xscreensaver's window's, when the run shows in it), or 0 x 0 when
+// there is none.
 SIZE DisplaySize();
 
 }  // namespace platform::sdl

@@ -257,8 +257,9 @@ def default_end_signals():
 class Session:
     """One Xvfb, one fresh home folder, and the programs started in them."""
 
-    def __init__(self, name, program, display=True):
+    def __init__(self, name, program, display=True, open_to_all=False):
         self.name, self.program, self.display = name, program, display
+        self.open_to_all = open_to_all  # the display admits every local client, other users' too
         self.processes = []
         self.xvfb = None
         self.x = None
@@ -282,7 +283,7 @@ class Session:
         # -wr: wherever the saver's window failed to cover the screen, the frame checks see white.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
-             "-wr", "-noreset"],
+             "-wr", "-noreset"] + (["-ac"] if self.open_to_all else []),
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -630,9 +631,9 @@ def unused_display():
     return f":{number}"
 
 
-def expect_no_display_line(session, argument, env, code, named):
+def expect_no_display_line(session, argument, env, code, *named):
     """A run without a display: its exit code, nothing on standard output, and one line on
-    standard error that names the display it tried (`named`)."""
+    standard error that names the display it tried (each of `named`)."""
     try:
         result = subprocess.run([session.program, argument], env=env, cwd=session.home, capture_output=True,
                                 stdin=subprocess.DEVNULL, timeout=TIMEOUT, preexec_fn=default_end_signals)
@@ -643,8 +644,8 @@ def expect_no_display_line(session, argument, env, code, named):
         raise Failure(f"{session.name} {argument} exited with {result.returncode} without a display, expected {code}")
     if result.stdout:
         raise Failure(f"{session.name} {argument} printed {result.stdout[:200]!r} on standard output")
-    if not said.endswith("\n") or said.count("\n") != 1 or named not in said:
-        raise Failure(f"{session.name} {argument} said {said!r}, not one line naming {named!r}")
+    if not said.endswith("\n") or said.count("\n") != 1 or not all(name in said for name in named):
+        raise Failure(f"{session.name} {argument} said {said!r}, not one line naming {named}")
 
 
 def scenario_no_display(session, saver):

@@ -1,0 +1,127 @@
+#include "platform/sdl/xscreensaver_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+
+#include "platform/sdl/window_id_text.h"
+
+namespace platform::sdl {
+
+namespace {
+
+bool inHostWindow = false;
+// Our own connection: the children are its windows, and go with it when the process ends.
+Display* connection = nullptr;
+Window host = 0;
+SIZE hostSize{};
+std::set<Window> children;
+
+const char* Variable() {
+    const char* value = std::getenv("XSCREENSAVER_WINDOW");
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+Window XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+Display* SdlConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+void AllowXScreenSaverWindow() { inHostWindow = Variable() != nullptr; }
+
+bool InXScreenSaverWindow() { return inHostWindow; }
+
+std::string XScreenSaverWindowSetting() { return std::string("XSCREENSAVER_WINDOW=") + Variable(); }
+
+bool OpenXScreenSaverWindow(std::string& why) {
+    const std::string named = XScreenSaverWindowSetting();
+    const char* display = std::getenv("DISPLAY");
+    const std::string on = std::string(" on X display ") + (display != nullptr ? display : "");
+    uint32_t id = 0;
+    if (!ParseWindowId(Variable(), id)) {
+        why = named + " names no window" + on;
+        return false;
+    }
+    connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        why = "cannot open X display " + std::string(display != nullptr ? display : "");
+        return false;
+    }
+    // A window that is not there is an error, which the quiet error handler drops.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection, id, &attributes) == 0) {
+        XCloseDisplay(connection);
+        connection = nullptr;
+        why = named + " names no window" + on;
+        return false;
+    }
+    host = id;
+    hostSize = SIZE{attributes.width, attributes.height};
+    // X's news of the children's end comes through SDL's queue.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+}
+
+SIZE XScreenSaverWindowSize() { return hostSize; }
+
+SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
+    if (connection == nullptr) return nullptr;
+    const int screen = DefaultScreen(connection);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(connection, screen);
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(connection, screen);
+    // The screen's default visual, whatever xscreensaver chose for its own window.
+    const Window child = XCreateWindow(connection, host, placement.x, placement.y,
+                                       static_cast<unsigned>(placement.width), static_cast<unsigned>(placement.height),
+                                       0, DefaultDepth(connection, screen), InputOutput,
+                                       DefaultVisual(connection, screen), CWBackPixel | CWBorderPixel | CWColormap,
+                                       &attributes);
+    XMapWindow(connection, child);
+    // SDL's connection must find the window; it is not there if xscreensaver's has just gone.
+    XWindowAttributes created{};
+    if (XGetWindowAttributes(connection, child, &created) == 0) return nullptr;
+    SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(child)));
+    if (adopted == nullptr) {
+        XDestroyWindow(connection, child);
+        XFlush(connection);
+        return nullptr;
+    }
+    // SDL selects input on the windows it adopts: these hear only of their exposure and their end.
+    if (Display* sdl = SdlConnectionOf(adopted)) {
+        XSelectInput(sdl, child, ExposureMask | StructureNotifyMask);
+        XFlush(sdl);
+    }
+    children.insert(child);
+    return adopted;
+}
+
+void DestroyHostWindow(SDL_Window* window) {
+    const Window x = XWindowOf(window);
+    SDL_DestroyWindow(window);
+    if (x == 0 || children.erase(x) == 0) return;
+    XDestroyWindow(connection, x);
+    XFlush(connection);
+}
+
+bool IsChildGone(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = message->msg.x11.event;
+    return event.type == DestroyNotify && children.count(event.xdestroywindow.window) != 0;
+}
+
+}  // namespace platform::sdl

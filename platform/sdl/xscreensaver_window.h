@@ -1,0 +1,39 @@
+// xscreensaver runs each hack on a window of its own and names it in XSCREENSAVER_WINDOW. A save
+// run given one shows its windows inside it, as X child windows of our own that SDL adopts, and
+// that window's size is the screen's. The input is xscreensaver's: the children select none of it
+// (pointer events go on to the window below them), and nothing is grabbed, focused or warped.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/sdl_placement.h"
+#include "platform/win32.h"
+
+struct SDL_SysWMmsg;
+
+namespace platform::sdl {
+
+// This run may show in xscreensaver's window (a save run); without the call the variable is
+// ignored. Called at start-up, before anything uses the display.
+void AllowXScreenSaverWindow();
+// True when this run shows in xscreensaver's window: it is allowed and the variable is set.
+bool InXScreenSaverWindow();
+// "XSCREENSAVER_WINDOW=" and the variable's value, for the line that says the run cannot show.
+std::string XScreenSaverWindowSetting();
+// Looks the window up on a connection of our own, once SDL runs on the X display; false, with
+// the reason in `why`, when the variable names no window there.
+bool OpenXScreenSaverWindow(std::string& why);
+// The window's size when it was looked up.
+SIZE XScreenSaverWindowSize();
+// A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL;
+// null when X or SDL refuse it.
+SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement);
+// Destroys an SDL window, and the X window under it when it is one of those children.
+void DestroyHostWindow(SDL_Window* window);
+// True when SDL reports X's news that one of those children was destroyed without our asking:
+// xscreensaver's window has gone, and everything inside it.
+bool IsChildGone(const SDL_SysWMmsg* message);
+
+}  // namespace platform::sdl
