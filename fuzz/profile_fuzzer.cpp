@@ -1,6 +1,7 @@
-// The private-profile reader and writer on any file contents: parsing keeps every byte, a write
-// followed by a read gives back what was written, and every line the write does not change stays
-// byte for byte. Names and values that the file format cannot hold (line breaks, a '=' in a key,
+// The private-profile reader and writer on any file contents: parsing keeps every byte, the
+// reader's index answers as the writer's parse does, a read from the process's copy of the file
+// gives what the first read gave, a write followed by a read gives back what was written, and
+// every line the write does not change stays byte for byte. Names and values that the file format cannot hold (line breaks, a '=' in a key,
 // a ']' in a section, text that is not code page 932) are still written and read, but only for
 // crashes: the properties are checked for names the format can express.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_index.h"
 #include "platform/win32.h"
+#include "tests/support/profile_agreement.h"
 
 namespace profile = platform::kernel::profile;
 
@@ -135,6 +139,22 @@ Edit Difference(const profile::Document& before, const profile::Document& after)
     return Edit{head, a.size() - head - tail, b.size() - head - tail};
 }
 
+// What a read of the value gives: the text, then the number.
+std::string ReadValue(const std::string& section, const std::string& key) {
+    char text[256];
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", text, sizeof text, FilePath().c_str());
+    return std::string(text, n) + "|" + std::to_string(GetPrivateProfileIntA(section.c_str(), key.c_str(), 7, FilePath().c_str()));
+}
+
+// A read from the process's copy of the file against a read of the file itself, and the copy
+// that read makes against both.
+void CheckCopyIsCurrent(const std::string& section, const std::string& key) {
+    const std::string fromCopy = ReadValue(section, key);
+    profile::ForgetIndexedFiles();
+    Check(ReadValue(section, key) == fromCopy, "a read from the process's copy is a read of the file");
+    Check(ReadValue(section, key) == fromCopy, "a second read gives what the first gave");
+}
+
 // Enumeration into a buffer of an exact size: the result fits and the list is terminated.
 void EnumerateInto(LPCSTR section, DWORD size) {
     std::vector<char> buffer(size);
@@ -165,10 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const profile::Document before = profile::Parse(file);
     Check(profile::Serialize(before) == file, "parsing keeps every byte");
+    Check(IndexDisagreement(before, profile::Index(file), sectionC, keyC).empty(), "the index reads as the parse");
     WriteBytes(file);
 
     EnumerateInto(nullptr, listSize);
     EnumerateInto(sectionC.c_str(), listSize);
+    CheckCopyIsCurrent(sectionC, keyC);
 
     const bool expressible = IsCodePageText(sectionC) && IsCodePageText(keyC) && IsCodePageText(valueC) &&
                              !HasLineBreakOrControl(sectionC) && !HasLineBreakOrControl(keyC) &&
@@ -200,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char readBack[256];
     GetPrivateProfileStringA(sectionC.c_str(), keyC.c_str(), "\x01missing", readBack, sizeof readBack, path);
     const UINT readNumber = GetPrivateProfileIntA(sectionC.c_str(), keyC.c_str(), 7, path);
+    CheckCopyIsCurrent(sectionC, keyC);
     if (!expressible) return 0;
 
     Check(written == TRUE, "a write into a writable folder succeeds");

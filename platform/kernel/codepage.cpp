@@ -110,27 +110,26 @@ char16_t UpperOf(char16_t c) {
 
 }  // namespace
 
-std::u16string FromAnsi(std::string_view bytes) {
+char16_t NextAnsiCharacter(std::string_view bytes, size_t& i) {
     const Tables& t = CodePage();
+    uint8_t b = static_cast<uint8_t>(bytes[i++]);
+    if (IsLeadByte(b)) {
+        // A lead byte takes the byte after it whatever that is, as the platform reads CP932: a
+        // pair that is no character is one U+30FB.
+        if (i < bytes.size() && bytes[i] != '\0') {
+            char16_t c = t.pairs[b * 256 + static_cast<uint8_t>(bytes[i++])];
+            return c ? c : kUndecodable;
+        }
+        return kUndecodable;
+    }
+    char16_t c = t.single[b];
+    return c || b == 0 ? c : kUndecodable;
+}
+
+std::u16string FromAnsi(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t b = static_cast<uint8_t>(bytes[i]);
-        if (IsLeadByte(b)) {
-            // A lead byte takes the byte after it whatever that is, as the platform reads
-            // CP932: a pair that is no character is one U+30FB.
-            if (i + 1 < bytes.size() && bytes[i + 1] != '\0') {
-                char16_t c = t.pairs[b * 256 + static_cast<uint8_t>(bytes[i + 1])];
-                out.push_back(c ? c : kUndecodable);
-                ++i;
-            } else {
-                out.push_back(kUndecodable);
-            }
-            continue;
-        }
-        char16_t c = t.single[b];
-        out.push_back(c || b == 0 ? c : kUndecodable);
-    }
+    for (size_t i = 0; i < bytes.size();) out.push_back(NextAnsiCharacter(bytes, i));
     return out;
 }
 
@@ -229,8 +228,6 @@ std::string ToUtf8(std::u16string_view text) {
     }
     return out;
 }
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 char16_t FoldCase(char16_t c) { return UpperOf(c); }
 

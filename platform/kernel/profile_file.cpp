@@ -41,30 +41,6 @@ size_t FindCharacter(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
-// As the platform reads a file: a bracketed name starts a section; any other line that is not
-// blank is an entry, named by what comes before its first '=' (comments included: a line
-// ";x=1" is the key ";x", and a line without '=' is a key without a value).
-void Classify(Line& line) {
-    std::string_view text = TrimBytes(line.bytes);
-    line.kind = LineKind::Other;
-    if (text.empty()) return;
-    if (text.front() == '[') {
-        size_t close = FindCharacter(text.substr(1), ']');
-        if (close != std::string_view::npos) {
-            line.kind = LineKind::Section;
-            line.nameBytes = std::string(TrimBytes(text.substr(1, close)));
-            line.name = text::FromAnsi(line.nameBytes);
-            return;
-        }
-    }
-    size_t equals = FindCharacter(text, '=');
-    std::string_view key = TrimBytes(text.substr(0, equals));  // may be empty: "=1" is the key ""
-    line.kind = LineKind::Entry;
-    line.nameBytes = std::string(key);
-    line.name = text::FromAnsi(key);
-    if (equals != std::string_view::npos) line.value = std::string(TrimBytes(text.substr(equals + 1)));
-}
-
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -86,28 +62,68 @@ std::string DirectoryOf(const std::string& path) {
 
 std::u16string NameFromAnsi(std::string_view ansi) { return text::FromAnsi(TrimBytes(ansi)); }
 
+size_t SplitLine(std::string_view bytes, size_t start, std::string_view& text, std::string_view& ending) {
+    size_t lf = bytes.find('\n', start);
+    if (lf == std::string_view::npos) {
+        text = bytes.substr(start);
+        ending = {};
+        return bytes.size();
+    }
+    size_t end = lf;
+    if (end > start && bytes[end - 1] == '\r') --end;
+    text = bytes.substr(start, end - start);
+    ending = bytes.substr(end, lf + 1 - end);
+    return lf + 1;
+}
+
+bool SectionHeader(std::string_view line, std::string_view& name) {
+    std::string_view text = TrimBytes(line);
+    if (text.empty() || text.front() != '[') return false;
+    size_t close = FindCharacter(text.substr(1), ']');
+    if (close == std::string_view::npos) return false;
+    name = TrimBytes(text.substr(1, close));
+    return true;
+}
+
+// As the platform reads a file: a bracketed name starts a section; any other line that is not
+// blank is an entry, named by what comes before its first '=' (comments included: a line
+// ";x=1" is the key ";x", and a line without '=' is a key without a value).
+LineParts ClassifyLine(std::string_view line) {
+    LineParts parts;
+    if (SectionHeader(line, parts.name)) {
+        parts.kind = LineKind::Section;
+        return parts;
+    }
+    std::string_view text = TrimBytes(line);
+    if (text.empty()) return parts;
+    size_t equals = FindCharacter(text, '=');
+    parts.kind = LineKind::Entry;
+    parts.name = TrimBytes(text.substr(0, equals));  // may be empty: "=1" is the key ""
+    if (equals != std::string_view::npos) parts.value = TrimBytes(text.substr(equals + 1));
+    return parts;
+}
+
 Document Parse(std::string_view bytes) {
     Document doc;
     bool newlineKnown = false;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t lf = bytes.find('\n', start);
-        Line line;
-        if (lf == std::string_view::npos) {
-            line.bytes = std::string(bytes.substr(start));
-            start = bytes.size();
-        } else {
-            size_t end = lf;
-            if (end > start && bytes[end - 1] == '\r') --end;
-            line.bytes = std::string(bytes.substr(start, end - start));
-            line.ending = std::string(bytes.substr(end, lf + 1 - end));
-            start = lf + 1;
-            if (!newlineKnown) {
-                doc.newline = line.ending;
-                newlineKnown = true;
-            }
+        std::string_view text, ending;
+        start = SplitLine(bytes, start, text, ending);
+        if (!newlineKnown && !ending.empty()) {
+            doc.newline = std::string(ending);
+            newlineKnown = true;
         }
-        Classify(line);
+        const LineParts parts = ClassifyLine(text);
+        Line line;
+        line.bytes = std::string(text);
+        line.ending = std::string(ending);
+        line.kind = parts.kind;
+        if (parts.kind != LineKind::Other) {
+            line.nameBytes = std::string(parts.name);
+            line.name = text::FromAnsi(parts.name);
+        }
+        line.value = std::string(parts.value);
         doc.lines.push_back(std::move(line));
     }
     return doc;
@@ -162,22 +178,34 @@ std::string HostPath(const char* fileName) {
     return name;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened) {
     out.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[8192];
+    struct stat st{};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    if (opened) *opened = st;
+    // Read straight into the string, sized for the file as it is now; a file that grows meanwhile
+    // is still read to its end.
+    size_t done = 0;
+    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 8192);
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (done == out.size()) out.resize(out.size() * 2);
+        ssize_t n = read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
+            out.clear();
             return false;
         }
         if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
     }
     close(fd);
+    out.resize(done);
     return true;
 }
 

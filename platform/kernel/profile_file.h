@@ -2,6 +2,8 @@
 // sections and keys found on decoded text, and the locked, atomic replacement of the file.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +31,20 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // The section named "": the lines before the first header, which always exists.
 constexpr size_t kLeadingLines = static_cast<size_t>(-2);
 
+// One line of a file as the profile functions read it, its texts pointing into the line.
+struct LineParts {
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name as the file has it (CP932), trimmed
+    std::string_view value;  // an entry's value, trimmed
+};
+
+// The line that starts at `start`: its text and its ending ("\r\n", "\n", or "" at the end of a
+// file without a final ending). Returns where the next line starts.
+size_t SplitLine(std::string_view bytes, size_t start, std::string_view& text, std::string_view& ending);
+// True for a section header, giving its trimmed name.
+bool SectionHeader(std::string_view line, std::string_view& name);
+LineParts ClassifyLine(std::string_view line);
+
 Document Parse(std::string_view bytes);
 std::string Serialize(const Document& document);
 // Decodes a CP932 name and trims the blanks around it, as names are compared.
@@ -44,8 +60,9 @@ size_t FindEntry(const Document& document, size_t header, std::u16string_view ke
 
 // The host path of a profile file name: a bare name is in the Windows directory.
 std::string HostPath(const char* fileName);
-// False when the file cannot be read (missing included).
-bool ReadWholeFile(const std::string& path, std::string& out);
+// False when the file cannot be read (missing included). `opened`, when given, gets the status
+// of the file that was read, taken before its first byte.
+bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened = nullptr);
 
 // The file a write of `path` goes to: the path with the symbolic links at its end followed (a
 // relative link from its own folder), so that the replacement lands on the file the link names

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/win32.h"
 
@@ -14,12 +15,13 @@ namespace {
 // Copies names as a list, each ending in a zero and the list in another, never using the
 // buffer's last byte. A list that does not fit keeps its whole names only, gets its final zero
 // if there is room before that last byte, and reports the size less two: what Wine does.
-DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
+DWORD CopyList(const std::vector<std::string_view>& names, LPSTR out, DWORD size) {
     size_t total = 0;
-    for (const std::string& n : names) total += n.size() + 1;
+    for (std::string_view n : names) total += n.size() + 1;
     if (total + 2 <= size) {
-        for (const std::string& n : names) {
-            std::memcpy(out, n.c_str(), n.size() + 1);
+        for (std::string_view n : names) {
+            std::memcpy(out, n.data(), n.size());
+            out[n.size()] = 0;
             out += n.size() + 1;
         }
         *out = 0;
@@ -27,9 +29,10 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
     }
     if (size < 2) return 0;
     size_t written = 0;
-    for (const std::string& n : names) {
+    for (std::string_view n : names) {
         if (written + n.size() + 1 > size - 1) break;
-        std::memcpy(out + written, n.c_str(), n.size() + 1);
+        std::memcpy(out + written, n.data(), n.size());
+        out[written + n.size()] = 0;
         written += n.size() + 1;
     }
     if (written < size - 1) out[written] = 0;
@@ -63,14 +66,10 @@ std::string_view Unquoted(std::string_view value) {
 
 // The value of an entry, or false when the file, the section or the key is missing.
 bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string& value) {
-    std::string bytes;
-    if (!profile::ReadWholeFile(profile::HostPath(fileName), bytes)) return false;
-    profile::Document doc = profile::Parse(bytes);
-    size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
-    if (header == profile::kNone) return false;
-    size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
-    if (entry == profile::kNone) return false;
-    value = doc.lines[entry].value;
+    std::shared_ptr<const profile::Index> index = profile::ReadIndexed(profile::HostPath(fileName));
+    std::string_view body, found;
+    if (!index || !index->FindSection(section, body) || !profile::FindEntry(body, key, found)) return false;
+    value = found;
     return true;
 }
 
@@ -108,24 +107,14 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
     if (!section || !key) {
         // The names of all sections, or of all keys of one section; a missing section gives the
         // default instead.
-        std::vector<std::string> names;
-        std::string bytes;
-        profile::Document doc;
-        if (profile::ReadWholeFile(profile::HostPath(fileName), bytes)) doc = profile::Parse(bytes);
+        std::vector<std::string_view> names;
+        std::shared_ptr<const profile::Index> index = profile::ReadIndexed(profile::HostPath(fileName));
         if (!section) {
-            for (const profile::Line& line : doc.lines) {
-                if (line.kind == profile::LineKind::Section) names.push_back(line.nameBytes);
-            }
+            for (size_t i = 0; index && i < index->SectionCount(); ++i) names.push_back(index->SectionName(i));
             return CopyList(names, returned, size);
         }
-        size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
-        if (header != profile::kNone) {
-            size_t end = profile::SectionEnd(doc, header);
-            for (size_t i = profile::SectionStart(header); i < end; ++i) {
-                if (doc.lines[i].kind == profile::LineKind::Entry) names.push_back(doc.lines[i].nameBytes);
-            }
-            return CopyList(names, returned, size);
-        }
+        std::string_view body;
+        if (index && index->FindSection(section, body)) return CopyList(profile::EntryNames(body), returned, size);
     }
     std::string value;
     if (key && LookUp(section, key, fileName, value)) return CopyText(Unquoted(value), returned, size);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/win32.h"
 
@@ -83,5 +84,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (!profile::ReadWholeFile(path, bytes) && access(path.c_str(), F_OK) == 0) return FALSE;
     profile::Document doc = profile::Parse(bytes);
     if (!Apply(doc, section, key, value)) return TRUE;
-    return profile::ReplaceFile(path, profile::Serialize(doc)) ? TRUE : FALSE;
+    const bool replaced = profile::ReplaceFile(path, profile::Serialize(doc));
+    if (replaced) profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
+    return replaced ? TRUE : FALSE;
 }
