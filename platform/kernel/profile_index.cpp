@@ -97,7 +97,7 @@ Index::Index(std::string bytes) : bytes_(std::move(bytes)) {
         std::string_view text, ending, name;
         const size_t next = SplitLine(all, start, text, ending);
         if (SectionHeader(text, name)) {
-            sections_.push_back(Section{start, static_cast<size_t>(name.data() - all.data()),
+            sections_.push_back(Section{static_cast<size_t>(name.data() - all.data()),
                                         static_cast<uint32_t>(name.size()), HashOfName(name)});
         }
         start = next;
@@ -120,6 +120,11 @@ Index::Index(std::string bytes) : bytes_(std::move(bytes)) {
     }
 }
 
+size_t Index::HeaderLine(size_t section) const {
+    const size_t previousEnd = bytes_.rfind('\n', sections_[section].name);
+    return previousEnd == std::string::npos ? 0 : previousEnd + 1;
+}
+
 std::string_view Index::SectionName(size_t section) const {
     return std::string_view(bytes_).substr(sections_[section].name, sections_[section].length);
 }
@@ -128,7 +133,7 @@ bool Index::FindSection(std::string_view ansiName, std::string_view& body) const
     const std::string_view all = bytes_;
     const std::u16string key = Folded(ansiName);
     if (key.empty()) {
-        body = all.substr(0, sections_.empty() ? all.size() : sections_.front().line);
+        body = all.substr(0, sections_.empty() ? all.size() : HeaderLine(0));
         return true;
     }
     const uint32_t hash = HashOf(key);
@@ -137,10 +142,9 @@ bool Index::FindSection(std::string_view ansiName, std::string_view& body) const
         if (slots_[at].hash != hash) continue;
         const size_t found = slots_[at].section - 1;
         if (!Matches(SectionName(found), key)) continue;
-        const Section& section = sections_[found];
         std::string_view header, ending;
-        const size_t start = SplitLine(all, section.line, header, ending);
-        const size_t end = found + 1 < sections_.size() ? sections_[found + 1].line : all.size();
+        const size_t start = SplitLine(all, HeaderLine(found), header, ending);
+        const size_t end = found + 1 < sections_.size() ? HeaderLine(found + 1) : all.size();
         body = all.substr(start, end - start);
         return true;
     }

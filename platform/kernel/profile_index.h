@@ -25,11 +25,12 @@ public:
 
 private:
     struct Section {
-        size_t line;       // where its header line starts
-        size_t name;       // where its name starts
-        uint32_t length;   // the name's length in bytes
-        uint32_t hash;     // of the name as lookups compare it
+        size_t name;      // where its name starts, inside its header line
+        uint32_t length;  // the name's length in bytes
+        uint32_t hash;    // of the name as lookups compare it
     };
+    // Where the header line of a section starts.
+    size_t HeaderLine(size_t section) const;
     // Open addressing over sections_: the first section of each name, by hash.
     struct Slot {
         uint32_t hash = 0;
