@@ -39,6 +39,17 @@ protected:
     void Overwrite(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Waits until the file system's clock has passed the file's change time: a clock that steps
+    // in ticks gives every change within one tick the same time.
+    void WaitForClockPast(const std::string& path) {
+        struct stat file{}, probe{};
+        ASSERT_EQ(stat(path.c_str(), &file), 0);
+        const std::string probePath = folder_ + "/clock";
+        do {
+            Overwrite(probePath, "");
+            ASSERT_EQ(stat(probePath.c_str(), &probe), 0);
+        } while (probe.st_ctim.tv_sec == file.st_ctim.tv_sec && probe.st_ctim.tv_nsec <= file.st_ctim.tv_nsec);
+    }
     int Read(const char* key = "k") { return static_cast<int>(GetPrivateProfileIntA("S", key, -1, path_.c_str())); }
 
     std::string folder_, path_;
@@ -68,6 +79,7 @@ TEST_F(ProfileCache, AnotherWritersChangeIsSeenAtOnce) {
     ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
     EXPECT_EQ(Read(), 2);
     // The old modification time put back: the change time still tells.
+    WaitForClockPast(path_);
     Overwrite(path_, "[S]\r\nk=3\r\n");
     ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
     EXPECT_EQ(Read(), 3);

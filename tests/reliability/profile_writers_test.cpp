@@ -188,12 +188,14 @@ TEST_P(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
         _exit(0);
     }
     // Reads as the savers do while the writer runs: every value is one that was written, never
-    // the default of a missing key or file, and never older than one read before.
+    // the default of a missing key or file, and never older than one read before. Reads of an
+    // unchanged file are quick, so they go on until the writer ends (a writer that hangs meets the
+    // test's time limit).
     std::vector<int> seen(kKeys.size(), 0);
     int reads = 0;
     bool writerDone = false;
     std::string wrong;
-    for (int pass = 0; pass < 200000 && !writerDone && wrong.empty(); ++pass) {
+    while (!writerDone && wrong.empty()) {
         int status = 0;
         writerDone = waitpid(writer, &status, WNOHANG) == writer;
         for (size_t i = 0; i < kKeys.size() && wrong.empty(); ++i) {
@@ -210,7 +212,6 @@ TEST_P(ProfileWriters, AReaderDuringWritesSeesOnlyWholeFiles) {
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
     }
-    EXPECT_TRUE(writerDone) << "the writer did not finish within the reads";
     for (size_t i = 0; i < kKeys.size(); ++i) EXPECT_EQ(Value(kSection, kKeys[i].c_str()), std::to_string(kRounds));
     EXPECT_TRUE(LinkKept());
     RecordProperty("reads", reads);
