@@ -73,7 +73,7 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
 }  // namespace
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!section) return !key && !value;  // all three null only flushes, and nothing is cached
+    if (!section) return !key && !value;  // all three null only flushes, and no write is held back
     const std::string name = profile::HostPath(fileName);
     std::string path;
     if (name.empty() || !profile::ResolveWriteTarget(name, path)) return FALSE;
