@@ -738,23 +738,29 @@ SCENARIOS = {
 }
 
 
+def run(scenarios, scenario, name, program, tools, **session_options):
+    """Runs one of `scenarios` in a Session: 0 when it passed, 1 when it failed, and SKIPPED when
+    one of `tools` is not installed."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
+        return SKIPPED
+    try:
+        with Session(name, os.path.abspath(program), **session_options) as session:
+            scenarios[scenario](session, SAVERS.get(name))
+    except Failure as failure:
+        print(f"{name} {scenario}: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
 def main(argv):
     probes = ("present-dirty", "mirror-readback")
     if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert") if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIPPED
-    scenario, name, program = argv[1], argv[2], os.path.abspath(argv[3])
-    try:
-        with Session(name, program, display=scenario != "no-display") as session:
-            SCENARIOS[scenario](session, SAVERS.get(name))
-    except Failure as failure:
-        print(f"{name} {scenario}: {failure}", file=sys.stderr)
-        return 1
-    return 0
+    return run(SCENARIOS, argv[1], argv[2], argv[3], ("Xvfb", "xdotool", "xwininfo", "import", "convert"),
+               display=argv[1] != "no-display")
 
 
 if __name__ == "__main__":

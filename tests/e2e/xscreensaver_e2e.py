@@ -29,7 +29,6 @@ from Xlib.ext import res
 import run_e2e
 from run_e2e import Failure, Image, wait_until
 
-SKIPPED = 77
 UNPRIVILEGED = ("nobody", "nogroup")
 PREVIEW = (170, 130, 320, 200)  # x, y, width, height: small, and not at the origin
 WHITE = (255, 255, 255)
@@ -327,21 +326,11 @@ def main(argv):
     if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
-    scenario, name, program = argv[1], argv[2], os.path.abspath(argv[3])
+    scenario = argv[1]
     tools = ["Xvfb", "xdotool", "import"]
     if scenario == "in-xscreensaver":
         tools += ["xscreensaver", "xscreensaver-command"] + (["setpriv"] if os.getuid() == 0 else [])
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
-        return SKIPPED
-    try:
-        with run_e2e.Session(name, program, open_to_all=scenario == "in-xscreensaver") as session:
-            SCENARIOS[scenario](session, run_e2e.SAVERS[name])
-    except Failure as failure:
-        print(f"{name} {scenario}: {failure}", file=sys.stderr)
-        return 1
-    return 0
+    return run_e2e.run(SCENARIOS, scenario, argv[2], argv[3], tools, open_to_all=scenario == "in-xscreensaver")
 
 
 if __name__ == "__main__":
