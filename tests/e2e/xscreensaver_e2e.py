@@ -8,7 +8,8 @@ Scenarios:
                    own, starts the program with /s: it draws in the window xscreensaver made,
                    has no top-level window of its own, and a key ends it without a trace
   preview          the program given a small window of another client: it draws only inside it,
-                   as on a screen of that size; the input stays that client's, and SIGTERM ends it
+                   as on a screen of that size; the input stays that client's; SIGTERM ends it,
+                   and so does the end of that window
   no-window        XSCREENSAVER_WINDOW naming no window, or a window that is gone: one line on
                    standard error, exit code 0, nothing written; configuration mode ignores it
 """
@@ -290,6 +291,13 @@ def scenario_preview(session, saver):
 
     process.send_signal(signal.SIGTERM)
     session.expect_exit(process, 0, "SIGTERM in the preview window")
+
+    # A preview window that goes away takes the saver's window inside it, and ends the run.
+    process = session.start("/s")
+    wait_until("a square in the preview window again", square_of_at_least(60))
+    preview.destroy()
+    x.sync()
+    session.expect_exit(process, 0, "the end of its preview window")
     if run_e2e.read_profile(session) is not None:
         raise Failure(f"the preview run wrote control.ini: {run_e2e.read_profile(session)!r}")
 
