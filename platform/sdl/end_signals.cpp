@@ -51,7 +51,7 @@ void WatchEndSignals() {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals, signal);
     }
-    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (sigisemptyset(&signals) || pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     watched = signals;
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
     pthread_t thread;
