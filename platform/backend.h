@@ -20,8 +20,9 @@ struct Surface;
 class SurfaceMirror {
 public:
     virtual ~SurfaceMirror() = default;
-    // The client's pixels of `part` into the mirror.
-    virtual bool Upload(const gdi::Surface& from, const RECT& part) = 0;
+    // The pixels of `part` of a client surface (this mirror's own or another's) into the mirror,
+    // with their corner at `to`.
+    virtual bool Upload(const gdi::Surface& from, const RECT& part, POINT to) = 0;
     // The mirror's pixels of `part` into the client's.
     virtual bool ReadBack(gdi::Surface& into, const RECT& part) = 0;
     // `to` from another mirror of the same back end, its corner at `from` there.

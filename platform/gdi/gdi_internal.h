@@ -19,9 +19,21 @@ namespace platform::gdi {
 //
 // A surface may also have a mirror in the display (platform/backend.h). At most one side is ahead
 // of the other at any time: `dirty` says where `pixels` are, `mirrorAhead` where the mirror is.
+//
+// A mirror that was last drawn on by a copy from another surface's mirror remembers it in `view`:
+// while nothing else draws on it, a copy that repeats that one needs only the part of the source
+// that changed since (the source's `sinceCopied`), which for a saver's canvas is often little.
+struct MirrorView {
+    uint64_t source = 0;      // the source surface's id; 0 when the mirror is no such copy
+    uint64_t generation = 0;  // the source's copiesOut right after the copy
+    RECT to{};
+    POINT from{};
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
+    uint64_t id = 0;  // unique in the process
     std::vector<uint32_t, PageAlignedAllocator<uint32_t>> pixels;  // page-aligned rows
     // Union of what was drawn in `pixels` since the display last had them (the last present of a
     // window, the last upload to a mirror); empty when nothing was.
@@ -29,9 +41,14 @@ struct Surface {
     std::shared_ptr<SurfaceMirror> mirror;
     RECT mirrorAhead{};          // drawn in the mirror and not yet brought back into `pixels`
     bool mirrorRefused = false;  // the back end could not make a mirror for this bitmap
+    MirrorView view;
+    uint64_t copiesOut = 0;  // copies made from this surface's mirror to another's
+    RECT sinceCopied{};      // what changed, on either side, since the last of them
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-    void MarkDirty(const RECT& rect);  // clipped to the surface
+    void MarkDirty(const RECT& rect);  // clipped to the surface; for drawing by the client
+    // Drawn on in `rect` (within the surface), by either side, otherwise than by repeating `view`.
+    void Changed(const RECT& rect);
     RECT TakeDirty();                  // returns the dirty rectangle and clears it
     // Before the client reads or writes `pixels`: brings back what only the mirror holds.
     void Fetch();
@@ -39,6 +56,10 @@ struct Surface {
     bool Push();
 };
 using SurfacePtr = std::shared_ptr<Surface>;
+
+inline bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// The smallest rectangle holding both; an empty one adds nothing.
+RECT Bounds(const RECT& a, const RECT& b);
 
 // nullptr when the size is not positive or the pixels cannot be allocated (never throws).
 SurfacePtr MakeSurface(int width, int height);

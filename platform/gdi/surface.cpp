@@ -11,22 +11,26 @@ namespace {
 // Beyond this a bitmap is refused rather than attempted: 2^28 pixels is a gigabyte.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 }  // namespace
+
+RECT Bounds(const RECT& a, const RECT& b) {
+    if (IsEmptyArea(a)) return b;
+    if (IsEmptyArea(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
 
 void Surface::MarkDirty(const RECT& rect) {
     const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
                  std::min<LONG>(rect.bottom, height)};
-    if (Empty(r)) return;
-    if (Empty(dirty)) {
-        dirty = r;
-        return;
-    }
-    dirty.left = std::min(dirty.left, r.left);
-    dirty.top = std::min(dirty.top, r.top);
-    dirty.right = std::max(dirty.right, r.right);
-    dirty.bottom = std::max(dirty.bottom, r.bottom);
+    if (IsEmptyArea(r)) return;
+    dirty = Bounds(dirty, r);
+    Changed(r);
+}
+
+void Surface::Changed(const RECT& rect) {
+    sinceCopied = Bounds(sinceCopied, rect);
+    view = MirrorView{};
 }
 
 RECT Surface::TakeDirty() {
@@ -40,6 +44,8 @@ SurfacePtr MakeSurface(int width, int height) {
     if (static_cast<int64_t>(width) * height > kMaxPixels) return nullptr;
     try {
         auto surface = std::make_shared<Surface>();
+        static uint64_t lastId = 0;
+        surface->id = ++lastId;
         surface->width = width;
         surface->height = height;
         surface->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);

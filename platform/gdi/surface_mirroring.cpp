@@ -9,19 +9,18 @@
 namespace platform::gdi {
 namespace {
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 bool Contains(const RECT& outer, const RECT& inner) {
-    return Empty(inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-                            inner.bottom <= outer.bottom);
+    return IsEmptyArea(inner) || (inner.left >= outer.left && inner.top >= outer.top &&
+                                  inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
-RECT Union(const RECT& a, const RECT& b) {
-    if (Empty(a)) return b;
-    if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
+RECT Intersection(const RECT& a, const RECT& b) {
+    const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return IsEmptyArea(r) ? RECT{} : r;
 }
+
+RECT Offset(const RECT& r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // A bitmap's first mirror holds nothing yet: all of its pixels are to be uploaded.
 bool EnsureMirror(Surface& surface) {
@@ -38,10 +37,32 @@ bool EnsureMirror(Surface& surface) {
     return true;
 }
 
+bool RepeatsView(const Surface& to, const Surface& from, const RECT& target, POINT corner) {
+    const MirrorView& v = to.view;
+    return v.source == from.id && v.generation == from.copiesOut && v.to.left == target.left &&
+           v.to.top == target.top && v.to.right == target.right && v.to.bottom == target.bottom &&
+           v.from.x == corner.x && v.from.y == corner.y;
+}
+
+// Gives the destination `part` of the source (source coordinates), `shift` away.
+bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
+    const RECT target = Offset(part, shift.x, shift.y);
+    // Pixels that the source's client holds go straight to the destination.
+    if (IsEmptyArea(from.mirrorAhead)) {
+        if (!to.mirror->Upload(from, part, POINT{target.left, target.top})) return false;
+    } else if (!EnsureMirror(from) || !from.Push() ||
+               !to.mirror->CopyFrom(*from.mirror, target, POINT{part.left, part.top})) {
+        return false;
+    }
+    to.mirrorAhead = Bounds(to.mirrorAhead, target);
+    to.sinceCopied = Bounds(to.sinceCopied, target);
+    return true;
+}
+
 }  // namespace
 
 void Surface::Fetch() {
-    if (Empty(mirrorAhead)) return;
+    if (IsEmptyArea(mirrorAhead)) return;
     const RECT part = mirrorAhead;
     mirrorAhead = RECT{};
     // A mirror that cannot give its pixels back leaves the client's as they were: nothing better is left.
@@ -50,28 +71,41 @@ void Surface::Fetch() {
 
 bool Surface::Push() {
     if (!mirror) return false;
-    if (Empty(dirty)) return true;
-    if (!mirror->Upload(*this, dirty)) return false;
+    if (IsEmptyArea(dirty)) return true;
+    if (!mirror->Upload(*this, dirty, POINT{dirty.left, dirty.top})) return false;
     dirty = RECT{};
     return true;
 }
 
 bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
-    if (!to.mirror || !EnsureMirror(from) || !from.Push()) return false;
+    if (!to.mirror || &to == &from) return false;
     const RECT target{area.x, area.y, area.x + area.width, area.y + area.height};
-    // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
-    if (Contains(target, to.dirty)) {
-        to.dirty = RECT{};
-    } else if (!to.Push()) {
-        return false;
+    const POINT corner{area.srcX, area.srcY};
+    const POINT shift{area.x - area.srcX, area.y - area.srcY};
+    if (RepeatsView(to, from, target, corner)) {
+        const RECT changed = Intersection(from.sinceCopied, Offset(target, -shift.x, -shift.y));
+        if (!IsEmptyArea(changed) && !CopyPart(to, from, changed, shift)) return false;
+    } else {
+        if (!EnsureMirror(from) || !from.Push()) return false;
+        // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
+        if (Contains(target, to.dirty)) {
+            to.dirty = RECT{};
+        } else if (!to.Push()) {
+            return false;
+        }
+        if (!to.mirror->CopyFrom(*from.mirror, target, corner)) return false;
+        to.mirrorAhead = Bounds(to.mirrorAhead, target);
+        to.Changed(target);
     }
-    if (!to.mirror->CopyFrom(*from.mirror, target, POINT{area.srcX, area.srcY})) return false;
-    to.mirrorAhead = Union(to.mirrorAhead, target);
+    from.sinceCopied = RECT{};
+    to.view = MirrorView{from.id, ++from.copiesOut, target, corner};
     return true;
 }
 
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
-    return surface.mirror && surface.mirror->Fill(part, pixel);
+    if (!surface.mirror || !surface.mirror->Fill(part, pixel)) return false;
+    surface.Changed(part);
+    return true;
 }
 
 }  // namespace platform::gdi

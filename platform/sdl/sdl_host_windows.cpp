@@ -127,6 +127,7 @@ void HostWindows::Mirror(Host& host, const gdi::SurfacePtr& surface) {
     StopMirroring(host, false);
     surface->mirror = host.mirror;
     surface->mirrorAhead = RECT{};
+    surface->view = gdi::MirrorView{};
     host.mirrored = surface;
     Show(host, *surface, Whole(*surface));
 }
@@ -136,6 +137,7 @@ void HostWindows::StopMirroring(Host& host, bool keepPixels) {
         if (keepPixels) surface->Fetch();
         surface->mirror.reset();
         surface->mirrorAhead = RECT{};
+        surface->view = gdi::MirrorView{};
     }
     host.mirrored.reset();
 }
@@ -149,7 +151,7 @@ void HostWindows::Show(Host& host, gdi::Surface& surface, RECT part) {
     part.top = std::max<LONG>(part.top, 0);
     part.right = std::min<LONG>(part.right, surface.width);
     part.bottom = std::min<LONG>(part.bottom, surface.height);
-    if (part.right > part.left && part.bottom > part.top) host.mirror->Upload(surface, part);
+    if (part.right > part.left && part.bottom > part.top) host.mirror->Upload(surface, part, POINT{part.left, part.top});
 }
 
 void HostWindows::Destroy(HWND window) {

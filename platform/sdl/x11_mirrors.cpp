@@ -87,11 +87,11 @@ X11Mirror::~X11Mirror() {
 
 bool X11Mirror::Usable() const { return drawable_ != 0 && connection_ && connection_->display != nullptr; }
 
-bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part) {
+bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
     if (!Usable()) return false;
     XImage image;
     if (!ImageOf(from, image)) return false;
-    XPutImage(connection_->display, drawable_, connection_->gc, &image, part.left, part.top, part.left, part.top,
+    XPutImage(connection_->display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y,
               Width(part), Height(part));
     CountCopy(CopyKind::Upload, Width(part), Height(part));
     return true;

@@ -84,6 +84,32 @@ void DrawAndRead(HWND window) {
     BitBlt(screen, 300, 40, 160, 120, artDC, 0, 0, SRCCOPY);
     BitBlt(screen, width - 50, height - 40, 160, 120, artDC, 0, 0, SRCCOPY);
 
+    // A copy that repeats the last one onto the same place: only what changed in between needs to
+    // go, unless something else drew there, or the bitmap was copied elsewhere in between.
+    HDC stripDC = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 120, 90);
+    HGDIOBJ keptStrip = SelectObject(stripDC, strip);
+    Fill(stripDC, RECT{0, 0, 120, 90}, RGB(60, 60, 60));
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    StretchBlt(stripDC, 10, 10, 50, 40, artDC, 0, 0, 160, 120, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    Fill(stripDC, RECT{70, 50, 110, 80}, RGB(250, 120, 0));
+    SetPixel(stripDC, 5, 80, RGB(0, 250, 250));
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    Fill(screen, RECT{470, 170, 520, 200}, RGB(10, 90, 200));
+    SetPixel(stripDC, 100, 5, RGB(255, 0, 255));
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
+    PatBlt(stripDC, 0, 40, 120, 50, BLACKNESS);
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
+    Fill(stripDC, RECT{0, 0, 30, 30}, RGB(255, 255, 255));
+    BitBlt(artDC, 0, 0, 40, 30, stripDC, 80, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
+    SelectObject(stripDC, keptStrip);
+    DeleteObject(strip);
+    DeleteDC(stripDC);
+
     // The client drawing over what the server copied: it needs those pixels first.
     PatBlt(screen, 60, 60, 300, 60, DSTINVERT);
     BitBlt(screen, 20, 300, 160, 120, artDC, 0, 0, SRCAND);
