@@ -2,6 +2,7 @@
 // and presenting window surfaces. The headless back end (tests) and the SDL back end implement it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +30,17 @@ public:
     virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
     virtual bool Fill(const RECT& part, uint32_t pixel) = 0;
 };
+
+// Memory for large pixel blocks that the display reads and writes in place (shared memory), so
+// that an upload costs the client no copy of its own. A back end installs one for the rest of the
+// process with SetPixelMemory; it must outlive every surface.
+class PixelMemory {
+public:
+    virtual ~PixelMemory() = default;
+    virtual void* Allocate(size_t bytes) = 0;  // page-aligned; null: the block comes from the heap
+    virtual bool Free(void* block) = 0;        // false: not one of its blocks
+};
+void SetPixelMemory(PixelMemory* memory);
 
 enum class InputKind {
     KeyDown,        // virtualKey

@@ -9,6 +9,11 @@
 
 namespace platform::gdi {
 
+// A block from the display back end's pixel memory (platform/backend.h), or null for the heap.
+void* AllocateDisplayPixels(std::size_t bytes);
+// False when the block is the heap's.
+bool FreeDisplayPixels(void* block);
+
 template <typename T>
 struct PageAlignedAllocator {
     using value_type = T;
@@ -19,8 +24,13 @@ struct PageAlignedAllocator {
     PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
 
     // Throws std::bad_alloc like the default allocator; MakeSurface turns that into a null surface.
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+    T* allocate(std::size_t n) {
+        if (void* shared = AllocateDisplayPixels(n * sizeof(T))) return static_cast<T*>(shared);
+        return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
+    }
+    void deallocate(T* p, std::size_t) {
+        if (!FreeDisplayPixels(p)) ::operator delete(p, kAlignment);
+    }
 
     template <typename U>
     bool operator==(const PageAlignedAllocator<U>&) const { return true; }

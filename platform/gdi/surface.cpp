@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/backend.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi {
@@ -11,7 +12,13 @@ namespace {
 // Beyond this a bitmap is refused rather than attempted: 2^28 pixels is a gigabyte.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
+PixelMemory* displayPixels = nullptr;
+
 }  // namespace
+
+void* AllocateDisplayPixels(std::size_t bytes) { return displayPixels ? displayPixels->Allocate(bytes) : nullptr; }
+
+bool FreeDisplayPixels(void* block) { return displayPixels != nullptr && displayPixels->Free(block); }
 
 RECT Bounds(const RECT& a, const RECT& b) {
     if (IsEmptyArea(a)) return b;
@@ -58,3 +65,5 @@ SurfacePtr MakeSurface(int width, int height) {
 }
 
 }  // namespace platform::gdi
+
+void platform::SetPixelMemory(PixelMemory* memory) { gdi::displayPixels = memory; }

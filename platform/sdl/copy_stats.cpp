@@ -7,7 +7,8 @@
 namespace platform::sdl {
 namespace {
 
-constexpr const char* kNames[] = {"uploads, client to X server", "copies within the X server",
+constexpr const char* kNames[] = {"uploads, client to X server through the connection",
+                                  "uploads, client to X server from shared memory", "copies within the X server",
                                   "fills by the X server", "readbacks, X server to client",
                                   "SDL blits, client to SDL's window surface"};
 constexpr int kKinds = sizeof kNames / sizeof kNames[0];

@@ -7,7 +7,8 @@
 namespace platform::sdl {
 
 enum class CopyKind {
-    Upload,      // client pixels into the X server (a window or a pixmap)
+    Upload,        // client pixels into the X server (a window or a pixmap), through the connection
+    SharedUpload,  // the same, read by the server from shared memory
     ServerCopy,  // within the X server, pixmap to window or pixmap
     ServerFill,  // solid fills made by the X server
     ReadBack,    // X server pixels brought back into the client

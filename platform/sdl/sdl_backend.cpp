@@ -135,6 +135,7 @@ private:
             videoReady_ = StartVideo();
             if (videoReady_) {
                 WakeSdlOnEndSignal();
+                SharePixelsWithX11();
                 // The first global query is a real one; later ones repeat it.
                 int x = 0;
                 int y = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/copy_stats.h"
+#include "platform/sdl/x11_shared_pixels.h"
 
 namespace platform::sdl {
 
@@ -91,8 +92,18 @@ bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
     if (!Usable()) return false;
     XImage image;
     if (!ImageOf(from, image)) return false;
-    XPutImage(connection_->display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y,
-              Width(part), Height(part));
+    Display* display = connection_->display;
+    if (XShmSegmentInfo* segment = AttachedSegment(display, from.pixels.data())) {
+        image.obdata = reinterpret_cast<char*>(segment);
+        XShmPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
+                     Height(part), False);
+        // The server reads the pixels where they are: the client draws on them again only after it has.
+        XSync(display, False);
+        CountCopy(CopyKind::SharedUpload, Width(part), Height(part));
+        return true;
+    }
+    XPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
+              Height(part));
     CountCopy(CopyKind::Upload, Width(part), Height(part));
     return true;
 }
@@ -176,6 +187,11 @@ std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height) {
     return std::make_shared<X11Mirror>(connection, pixmap, true);
 }
 
+void SharePixelsWithX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SetPixelMemory(SharedPixelMemory());
+}
+
 void FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
     if (connection && connection->display != nullptr) XFlush(connection->display);
@@ -188,6 +204,7 @@ void CloseMirrors() {
         XFreeGC(connection->display, connection->gc);
         XFlush(connection->display);
     }
+    ForgetSharedPixelsDisplay();
     connection->display = nullptr;
     connection.reset();
 }

@@ -43,6 +43,8 @@ std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window);
 // A pixmap on the display of the windows mirrored so far; null before the first one, or when
 // the server refuses it (too large, out of memory).
 std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height);
+// On SDL's X11 driver, large surfaces made from now on live in memory that the server reads in place.
+void SharePixelsWithX11();
 // Sends what was asked of the server so far.
 void FlushMirrors();
 // At the process's end: mirrors that outlive the back end send nothing more.

@@ -85,9 +85,10 @@ void DrawAndRead(HWND window) {
     BitBlt(screen, width - 50, height - 40, 160, 120, artDC, 0, 0, SRCCOPY);
 
     // A copy that repeats the last one onto the same place: only what changed in between needs to
-    // go, unless something else drew there, or the bitmap was copied elsewhere in between.
+    // go, unless something else drew there, or the bitmap was copied elsewhere in between. The
+    // bitmap is large enough to be uploaded from shared memory; the first one is not.
     HDC stripDC = CreateCompatibleDC(screen);
-    HBITMAP strip = CreateCompatibleBitmap(screen, 120, 90);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 640, 420);
     HGDIOBJ keptStrip = SelectObject(stripDC, strip);
     Fill(stripDC, RECT{0, 0, 120, 90}, RGB(60, 60, 60));
     BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
@@ -109,6 +110,16 @@ void DrawAndRead(HWND window) {
     SelectObject(stripDC, keptStrip);
     DeleteObject(strip);
     DeleteDC(stripDC);
+
+    // A bitmap wider than the X server's pixmaps can be: the client copies it.
+    HDC wideDC = CreateCompatibleDC(screen);
+    HBITMAP wide = CreateCompatibleBitmap(screen, 40000, 4);
+    HGDIOBJ keptWide = SelectObject(wideDC, wide);
+    Fill(wideDC, RECT{39000, 0, 39100, 4}, RGB(250, 250, 130));
+    BitBlt(screen, 100, 560, 300, 4, wideDC, 38900, 0, SRCCOPY);
+    SelectObject(wideDC, keptWide);
+    DeleteObject(wide);
+    DeleteDC(wideDC);
 
     // The client drawing over what the server copied: it needs those pixels first.
     PatBlt(screen, 60, 60, 300, 60, DSTINVERT);

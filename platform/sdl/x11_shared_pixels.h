@@ -1,0 +1,23 @@
+// Large pixel blocks in System V shared memory, so that the X server reads uploads from the
+// surfaces' own pixels (MIT-SHM) and the client copies nothing. A block is attached to the server
+// the first time it is uploaded from; where the server cannot attach it, it is plain memory and
+// uploads go through the connection.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include "platform/backend.h"
+
+namespace platform::sdl {
+
+// The process's one, never destroyed.
+PixelMemory* SharedPixelMemory();
+// The segment of a block of it that the server has attached, attaching it now if need be; null
+// for any other memory, or when the server cannot attach it.
+XShmSegmentInfo* AttachedSegment(Display* display, const void* block);
+// The display is going: blocks freed from now on are left for the server to detach as it closes
+// the connection.
+void ForgetSharedPixelsDisplay();
+
+}  // namespace platform::sdl
