@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "tests/e2e/probe_window.h"
 
 namespace {
 
@@ -28,8 +29,28 @@ struct Pixels {
     std::vector<uint32_t> xrgb;  // top-down
 };
 
-// The bitmap selected in `dc` read back, with the DC left as it was.
-Pixels ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
+// A compatible bitmap selected into a memory DC of its own.
+struct MemoryBitmap {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ kept = nullptr;
+};
+
+MemoryBitmap MakeBitmap(HDC screen, int width, int height) {
+    MemoryBitmap made;
+    made.dc = CreateCompatibleDC(screen);
+    made.bitmap = CreateCompatibleBitmap(screen, width, height);
+    made.kept = SelectObject(made.dc, made.bitmap);
+    return made;
+}
+
+void FreeBitmap(const MemoryBitmap& made) {
+    SelectObject(made.dc, made.kept);
+    DeleteObject(made.bitmap);
+    DeleteDC(made.dc);
+}
+
+Pixels ReadBitmap(const MemoryBitmap& from, int width, int height) {
     Pixels pixels{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -38,7 +59,8 @@ Pixels ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.xrgb.data(), &info, DIB_RGB_COLORS) != height) {
+    if (GetDIBits(from.dc, from.bitmap, 0, static_cast<UINT>(height), pixels.xrgb.data(), &info, DIB_RGB_COLORS) !=
+        height) {
         failed = true;
     }
     return pixels;
@@ -66,86 +88,72 @@ void DrawAndRead(HWND window) {
     HDC screen = GetDC(window);
 
     // A bitmap of four colours and a diagonal, copied to the window: uploaded once, copied there.
-    HDC artDC = CreateCompatibleDC(screen);
-    HBITMAP art = CreateCompatibleBitmap(screen, 160, 120);
-    HGDIOBJ keptArt = SelectObject(artDC, art);
-    Fill(artDC, RECT{0, 0, 80, 60}, RGB(200, 30, 30));
-    Fill(artDC, RECT{80, 0, 160, 60}, RGB(30, 200, 30));
-    Fill(artDC, RECT{0, 60, 80, 120}, RGB(30, 30, 200));
-    Fill(artDC, RECT{80, 60, 160, 120}, RGB(220, 220, 40));
-    for (int i = 0; i < 120; ++i) SetPixel(artDC, i, i, RGB(255, 255, 255));
-    BitBlt(screen, 20, 20, 160, 120, artDC, 0, 0, SRCCOPY);
+    const MemoryBitmap art = MakeBitmap(screen, 160, 120);
+    Fill(art.dc, RECT{0, 0, 80, 60}, RGB(200, 30, 30));
+    Fill(art.dc, RECT{80, 0, 160, 60}, RGB(30, 200, 30));
+    Fill(art.dc, RECT{0, 60, 80, 120}, RGB(30, 30, 200));
+    Fill(art.dc, RECT{80, 60, 160, 120}, RGB(220, 220, 40));
+    for (int i = 0; i < 120; ++i) SetPixel(art.dc, i, i, RGB(255, 255, 255));
+    BitBlt(screen, 20, 20, 160, 120, art.dc, 0, 0, SRCCOPY);
 
     // The bitmap changed after that upload, by the client and by a fill, and copied again:
     // whole, and clipped by the window's bottom right corner.
-    PatBlt(artDC, 10, 10, 60, 40, DSTINVERT);
-    StretchBlt(artDC, 100, 0, 60, 45, artDC, 0, 0, 40, 30, SRCCOPY);
-    Fill(artDC, RECT{100, 80, 150, 110}, RGB(0, 0, 255));
-    BitBlt(screen, 300, 40, 160, 120, artDC, 0, 0, SRCCOPY);
-    BitBlt(screen, width - 50, height - 40, 160, 120, artDC, 0, 0, SRCCOPY);
+    PatBlt(art.dc, 10, 10, 60, 40, DSTINVERT);
+    StretchBlt(art.dc, 100, 0, 60, 45, art.dc, 0, 0, 40, 30, SRCCOPY);
+    Fill(art.dc, RECT{100, 80, 150, 110}, RGB(0, 0, 255));
+    BitBlt(screen, 300, 40, 160, 120, art.dc, 0, 0, SRCCOPY);
+    BitBlt(screen, width - 50, height - 40, 160, 120, art.dc, 0, 0, SRCCOPY);
 
     // A copy that repeats the last one onto the same place: only what changed in between needs to
     // go, unless something else drew there, or the bitmap was copied elsewhere in between. The
     // bitmap is large enough to be uploaded from shared memory; the first one is not.
-    HDC stripDC = CreateCompatibleDC(screen);
-    HBITMAP strip = CreateCompatibleBitmap(screen, 640, 420);
-    HGDIOBJ keptStrip = SelectObject(stripDC, strip);
-    Fill(stripDC, RECT{0, 0, 120, 90}, RGB(60, 60, 60));
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
-    StretchBlt(stripDC, 10, 10, 50, 40, artDC, 0, 0, 160, 120, SRCCOPY);
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
-    Fill(stripDC, RECT{70, 50, 110, 80}, RGB(250, 120, 0));
-    SetPixel(stripDC, 5, 80, RGB(0, 250, 250));
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
+    const MemoryBitmap strip = MakeBitmap(screen, 640, 420);
+    Fill(strip.dc, RECT{0, 0, 120, 90}, RGB(60, 60, 60));
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 0, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 0, 0, SRCCOPY);
+    StretchBlt(strip.dc, 10, 10, 50, 40, art.dc, 0, 0, 160, 120, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 0, 0, SRCCOPY);
+    Fill(strip.dc, RECT{70, 50, 110, 80}, RGB(250, 120, 0));
+    SetPixel(strip.dc, 5, 80, RGB(0, 250, 250));
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 0, 0, SRCCOPY);
     Fill(screen, RECT{470, 170, 520, 200}, RGB(10, 90, 200));
-    SetPixel(stripDC, 100, 5, RGB(255, 0, 255));
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 0, 0, SRCCOPY);
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
-    PatBlt(stripDC, 0, 40, 120, 50, BLACKNESS);
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
-    Fill(stripDC, RECT{0, 0, 30, 30}, RGB(255, 255, 255));
-    BitBlt(artDC, 0, 0, 40, 30, stripDC, 80, 0, SRCCOPY);
-    BitBlt(screen, 480, 180, 120, 90, stripDC, 10, 10, SRCCOPY);
-    SelectObject(stripDC, keptStrip);
-    DeleteObject(strip);
-    DeleteDC(stripDC);
+    SetPixel(strip.dc, 100, 5, RGB(255, 0, 255));
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 0, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 10, 10, SRCCOPY);
+    PatBlt(strip.dc, 0, 40, 120, 50, BLACKNESS);
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 10, 10, SRCCOPY);
+    Fill(strip.dc, RECT{0, 0, 30, 30}, RGB(255, 255, 255));
+    BitBlt(art.dc, 0, 0, 40, 30, strip.dc, 80, 0, SRCCOPY);
+    BitBlt(screen, 480, 180, 120, 90, strip.dc, 10, 10, SRCCOPY);
+    FreeBitmap(strip);
 
     // A bitmap wider than the X server's pixmaps can be: the client copies it.
-    HDC wideDC = CreateCompatibleDC(screen);
-    HBITMAP wide = CreateCompatibleBitmap(screen, 40000, 4);
-    HGDIOBJ keptWide = SelectObject(wideDC, wide);
-    Fill(wideDC, RECT{39000, 0, 39100, 4}, RGB(250, 250, 130));
-    BitBlt(screen, 100, 560, 300, 4, wideDC, 38900, 0, SRCCOPY);
-    SelectObject(wideDC, keptWide);
-    DeleteObject(wide);
-    DeleteDC(wideDC);
+    const MemoryBitmap wide = MakeBitmap(screen, 40000, 4);
+    Fill(wide.dc, RECT{39000, 0, 39100, 4}, RGB(250, 250, 130));
+    BitBlt(screen, 100, 560, 300, 4, wide.dc, 38900, 0, SRCCOPY);
+    FreeBitmap(wide);
 
     // The client drawing over what the server copied: it needs those pixels first.
     PatBlt(screen, 60, 60, 300, 60, DSTINVERT);
-    BitBlt(screen, 20, 300, 160, 120, artDC, 0, 0, SRCAND);
+    BitBlt(screen, 20, 300, 160, 120, art.dc, 0, 0, SRCAND);
     BitBlt(screen, 500, 300, 200, 100, screen, 20, 20, SRCCOPY);
     Fill(screen, RECT{200, 250, 260, 420}, RGB(90, 0, 90));
 
     // A second bitmap: given to the server by a first copy, then drawn on there from the first,
     // then by the client, and copied once more.
-    HDC copyDC = CreateCompatibleDC(screen);
-    HBITMAP copy = CreateCompatibleBitmap(screen, 160, 120);
-    HGDIOBJ keptCopy = SelectObject(copyDC, copy);
-    Fill(copyDC, RECT{0, 0, 160, 120}, RGB(0, 128, 128));
-    BitBlt(screen, 600, 450, 160, 120, copyDC, 0, 0, SRCCOPY);
-    BitBlt(copyDC, 20, 10, 100, 80, artDC, 30, 20, SRCCOPY);
-    SetPixel(copyDC, 5, 5, RGB(255, 255, 0));
-    PatBlt(copyDC, 100, 60, 50, 50, PATINVERT);
-    BitBlt(screen, 600, 200, 160, 120, copyDC, 0, 0, SRCCOPY);
+    const MemoryBitmap copy = MakeBitmap(screen, 160, 120);
+    Fill(copy.dc, RECT{0, 0, 160, 120}, RGB(0, 128, 128));
+    BitBlt(screen, 600, 450, 160, 120, copy.dc, 0, 0, SRCCOPY);
+    BitBlt(copy.dc, 20, 10, 100, 80, art.dc, 30, 20, SRCCOPY);
+    SetPixel(copy.dc, 5, 5, RGB(255, 255, 0));
+    PatBlt(copy.dc, 100, 60, 50, 50, PATINVERT);
+    BitBlt(screen, 600, 200, 160, 120, copy.dc, 0, 0, SRCCOPY);
 
     // What the client reads: the window through a bitmap of its own, and the second bitmap.
-    HDC readDC = CreateCompatibleDC(screen);
-    HBITMAP read = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ keptRead = SelectObject(readDC, read);
-    BitBlt(readDC, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    const Pixels windowPixels = ReadBitmap(readDC, read, width, height);
-    const Pixels copyPixels = ReadBitmap(copyDC, copy, 160, 120);
+    const MemoryBitmap read = MakeBitmap(screen, width, height);
+    BitBlt(read.dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    const Pixels windowPixels = ReadBitmap(read, width, height);
+    const Pixels copyPixels = ReadBitmap(copy, 160, 120);
     const POINT probes[] = {{25, 25}, {70, 70}, {320, 50}, {width - 10, height - 10}, {510, 310}, {230, 300}};
     for (const POINT& p : probes) {
         const uint32_t expected = windowPixels.xrgb[static_cast<size_t>(p.y) * width + p.x];
@@ -153,15 +161,9 @@ void DrawAndRead(HWND window) {
         if (got != RGB((expected >> 16) & 0xFF, (expected >> 8) & 0xFF, expected & 0xFF)) failed = true;
     }
 
-    SelectObject(readDC, keptRead);
-    DeleteObject(read);
-    DeleteDC(readDC);
-    SelectObject(copyDC, keptCopy);
-    DeleteObject(copy);
-    DeleteDC(copyDC);
-    SelectObject(artDC, keptArt);
-    DeleteObject(art);
-    DeleteDC(artDC);
+    FreeBitmap(read);
+    FreeBitmap(copy);
+    FreeBitmap(art);
     ReleaseDC(window, screen);
 
     // Written beside and renamed, so that the file is whole when it appears.
@@ -213,23 +215,7 @@ int main(int argc, char** argv) {
     } else {
         PlatformInitialize(argc, argv);
     }
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ProbeProc;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = L"MirrorProbe";
-    if (RegisterClassW(&windowClass) == 0) return 2;
-    HDC desktop = GetDC(nullptr);
-    const int width = GetDeviceCaps(desktop, DESKTOPHORZRES);
-    const int height = GetDeviceCaps(desktop, DESKTOPVERTRES);
-    ReleaseDC(nullptr, desktop);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"MirrorProbe", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) return 3;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const int code = RunProbeWindow(L"MirrorProbe", ProbeProc);
     if (PlatformLiveGdiObjects() != 0 || PlatformLiveDeviceContexts() != 0) failed = true;
-    return failed ? 4 : static_cast<int>(msg.wParam);
+    return failed ? 4 : code;
 }

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/user/window_internal.h"
 #include "platform/win32.h"
+#include "tests/e2e/probe_window.h"
 
 namespace {
 
@@ -40,22 +41,5 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int main(int argc, char** argv) {
     PlatformInitialize(argc, argv);
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ProbeProc;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = L"PresentProbe";
-    if (RegisterClassW(&windowClass) == 0) return 2;
-    HDC screen = GetDC(nullptr);
-    const int width = GetDeviceCaps(screen, DESKTOPHORZRES);
-    const int height = GetDeviceCaps(screen, DESKTOPVERTRES);
-    ReleaseDC(nullptr, screen);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"PresentProbe", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) return 3;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return RunProbeWindow(L"PresentProbe", ProbeProc);
 }
