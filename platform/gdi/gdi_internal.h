@@ -57,10 +57,6 @@ struct Surface {
 };
 using SurfacePtr = std::shared_ptr<Surface>;
 
-inline bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-// The smallest rectangle holding both; an empty one adds nothing.
-RECT Bounds(const RECT& a, const RECT& b);
-
 // nullptr when the size is not positive or the pixels cannot be allocated (never throws).
 SurfacePtr MakeSurface(int width, int height);
 

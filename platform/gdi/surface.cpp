@@ -20,23 +20,16 @@ void* AllocateDisplayPixels(std::size_t bytes) { return displayPixels ? displayP
 
 bool FreeDisplayPixels(void* block) { return displayPixels != nullptr && displayPixels->Free(block); }
 
-RECT Bounds(const RECT& a, const RECT& b) {
-    if (IsEmptyArea(a)) return b;
-    if (IsEmptyArea(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 void Surface::MarkDirty(const RECT& rect) {
     const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
                  std::min<LONG>(rect.bottom, height)};
-    if (IsEmptyArea(r)) return;
-    dirty = Bounds(dirty, r);
+    if (IsRectEmpty(&r)) return;
+    UnionRect(&dirty, &dirty, &r);
     Changed(r);
 }
 
 void Surface::Changed(const RECT& rect) {
-    sinceCopied = Bounds(sinceCopied, rect);
+    UnionRect(&sinceCopied, &sinceCopied, &rect);
     view = MirrorView{};
 }
 

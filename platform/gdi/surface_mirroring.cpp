@@ -2,25 +2,25 @@
 // the drawing that such copies let the display do without the client.
 #include "platform/gdi/surface_mirroring.h"
 
-#include <algorithm>
-
 #include "platform/backend.h"
 
 namespace platform::gdi {
 namespace {
 
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
-    return IsEmptyArea(inner) || (inner.left >= outer.left && inner.top >= outer.top &&
-                                  inner.right <= outer.right && inner.bottom <= outer.bottom);
+    RECT both{};
+    UnionRect(&both, &outer, &inner);
+    return Same(both, outer);
 }
 
-RECT Intersection(const RECT& a, const RECT& b) {
-    const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom)};
-    return IsEmptyArea(r) ? RECT{} : r;
+RECT Shifted(RECT r, POINT by) {
+    OffsetRect(&r, by.x, by.y);
+    return r;
 }
-
-RECT Offset(const RECT& r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // A bitmap's first mirror holds nothing yet: all of its pixels are to be uploaded.
 bool EnsureMirror(Surface& surface) {
@@ -39,30 +39,29 @@ bool EnsureMirror(Surface& surface) {
 
 bool RepeatsView(const Surface& to, const Surface& from, const RECT& target, POINT corner) {
     const MirrorView& v = to.view;
-    return v.source == from.id && v.generation == from.copiesOut && v.to.left == target.left &&
-           v.to.top == target.top && v.to.right == target.right && v.to.bottom == target.bottom &&
+    return v.source == from.id && v.generation == from.copiesOut && Same(v.to, target) &&
            v.from.x == corner.x && v.from.y == corner.y;
 }
 
 // Gives the destination `part` of the source (source coordinates), `shift` away.
 bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
-    const RECT target = Offset(part, shift.x, shift.y);
+    const RECT target = Shifted(part, shift);
     // Pixels that the source's client holds go straight to the destination.
-    if (IsEmptyArea(from.mirrorAhead)) {
+    if (IsRectEmpty(&from.mirrorAhead)) {
         if (!to.mirror->Upload(from, part, POINT{target.left, target.top})) return false;
     } else if (!EnsureMirror(from) || !from.Push() ||
                !to.mirror->CopyFrom(*from.mirror, target, POINT{part.left, part.top})) {
         return false;
     }
-    to.mirrorAhead = Bounds(to.mirrorAhead, target);
-    to.sinceCopied = Bounds(to.sinceCopied, target);
+    UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
+    UnionRect(&to.sinceCopied, &to.sinceCopied, &target);
     return true;
 }
 
 }  // namespace
 
 void Surface::Fetch() {
-    if (IsEmptyArea(mirrorAhead)) return;
+    if (IsRectEmpty(&mirrorAhead)) return;
     const RECT part = mirrorAhead;
     mirrorAhead = RECT{};
     // A mirror that cannot give its pixels back leaves the client's as they were: nothing better is left.
@@ -71,7 +70,7 @@ void Surface::Fetch() {
 
 bool Surface::Push() {
     if (!mirror) return false;
-    if (IsEmptyArea(dirty)) return true;
+    if (IsRectEmpty(&dirty)) return true;
     if (!mirror->Upload(*this, dirty, POINT{dirty.left, dirty.top})) return false;
     dirty = RECT{};
     return true;
@@ -83,8 +82,9 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
     const POINT corner{area.srcX, area.srcY};
     const POINT shift{area.x - area.srcX, area.y - area.srcY};
     if (RepeatsView(to, from, target, corner)) {
-        const RECT changed = Intersection(from.sinceCopied, Offset(target, -shift.x, -shift.y));
-        if (!IsEmptyArea(changed) && !CopyPart(to, from, changed, shift)) return false;
+        const RECT source = Shifted(target, POINT{-shift.x, -shift.y});
+        RECT changed{};
+        if (IntersectRect(&changed, &from.sinceCopied, &source) && !CopyPart(to, from, changed, shift)) return false;
     } else {
         if (!EnsureMirror(from) || !from.Push()) return false;
         // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
@@ -94,7 +94,7 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
             return false;
         }
         if (!to.mirror->CopyFrom(*from.mirror, target, corner)) return false;
-        to.mirrorAhead = Bounds(to.mirrorAhead, target);
+        UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
         to.Changed(target);
     }
     from.sinceCopied = RECT{};
