@@ -147,11 +147,9 @@ void HostWindows::Show(Host& host, gdi::Surface& surface, RECT part) {
         Blit(host.window.get(), surface, part);
         return;
     }
-    part.left = std::max<LONG>(part.left, 0);
-    part.top = std::max<LONG>(part.top, 0);
-    part.right = std::min<LONG>(part.right, surface.width);
-    part.bottom = std::min<LONG>(part.bottom, surface.height);
-    if (part.right > part.left && part.bottom > part.top) host.mirror->Upload(surface, part, POINT{part.left, part.top});
+    const RECT whole = Whole(surface);
+    RECT visible{};
+    if (IntersectRect(&visible, &part, &whole)) host.mirror->Upload(surface, visible, POINT{visible.left, visible.top});
 }
 
 void HostWindows::Destroy(HWND window) {
@@ -192,8 +190,7 @@ void HostWindows::PresentAll(Uint32 hostId) {
     const user::Window* record = user::FindWindowRecord(window);
     if (it == hosts_.end() || record == nullptr || !record->surface) return;
     gdi::Surface& surface = *record->surface;
-    if (surface.mirror && surface.mirror == it->second.mirror &&
-        surface.mirrorAhead.right > surface.mirrorAhead.left && surface.mirrorAhead.bottom > surface.mirrorAhead.top) {
+    if (surface.mirror && surface.mirror == it->second.mirror && !IsRectEmpty(&surface.mirrorAhead)) {
         // What only the window held is lost; as on the platform, the window paints it again.
         const RECT lost = surface.mirrorAhead;
         surface.mirrorAhead = RECT{};
