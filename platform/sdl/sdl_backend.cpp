@@ -14,8 +14,8 @@
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/sdl/x11_mirrors.h"
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/x11_mirrors.h"
+#include "platform/x11/xscreensaver_window.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::sdl {

@@ -12,8 +12,8 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/sdl_placement.h"
-#include "platform/sdl/x11_mirrors.h"
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/x11_mirrors.h"
+#include "platform/x11/xscreensaver_window.h"
 #include "platform/win32.h"
 
 namespace platform::sdl {

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_input.h"
 
 #include "platform/sdl/sdl_key_map.h"
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
 

@@ -6,7 +6,7 @@
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/xscreensaver_window.h"
 
 void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl/x11_errors.h"
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/x11_errors.h"
+#include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
 

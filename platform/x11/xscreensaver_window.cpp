@@ -1,4 +1,4 @@
-#include "platform/sdl/xscreensaver_window.h"
+#include "platform/x11/xscreensaver_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/sdl/window_id_text.h"
+#include "platform/x11/window_id_text.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 // Window ids as xscreensaver writes them, and texts that name no window.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/window_id_text.h"
+#include "platform/x11/window_id_text.h"
 
 namespace {
 

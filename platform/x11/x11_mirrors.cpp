@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_mirrors.h"
+#include "platform/x11/x11_mirrors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -10,7 +10,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/copy_stats.h"
-#include "platform/sdl/x11_shared_pixels.h"
+#include "platform/x11/x11_shared_pixels.h"
 
 namespace platform::sdl {
 

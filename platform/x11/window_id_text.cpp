@@ -1,4 +1,4 @@
-#include "platform/sdl/window_id_text.h"
+#include "platform/x11/window_id_text.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_shared_pixels.h"
+#include "platform/x11/x11_shared_pixels.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
