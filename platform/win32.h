@@ -480,6 +480,14 @@ typedef struct tagBITMAPINFO { BITMAPINFOHEADER bmiHeader; RGBQUAD bmiColors[1];
 #define OBJ_MEMDC 10
 #define HGDI_ERROR ((HANDLE)(LONG_PTR)-1)
 
+/* KERNEL: last-error codes */
+#define ERROR_SUCCESS 0
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_WRITE_FAULT 29
+#define ERROR_DISK_FULL 112
+#define ERROR_CANT_RESOLVE_FILENAME 1921
+
 /* KERNEL */
 LPWSTR WINAPI GetCommandLineW(void);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);

@@ -10,7 +10,12 @@
 
 #include "platform/win32.h"
 
-#ifndef _WIN32
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -51,16 +56,20 @@ bool AnsiIsCp932() {
 #endif
 }
 
-std::string ProfilePath() {
+#ifdef _WIN32
+constexpr char kSeparator[] = "\\";
+#else
+constexpr char kSeparator[] = "/";
+#endif
+
+std::string InWindowsDirectory(const std::string& name) {
     char dir[260] = {};
     UINT n = GetWindowsDirectoryA(dir, sizeof dir);
     EXPECT_GT(n, 0u);
-#ifdef _WIN32
-    return std::string(dir) + "\\" + kFile;
-#else
-    return std::string(dir) + "/" + kFile;
-#endif
+    return std::string(dir) + kSeparator + name;
 }
+
+std::string ProfilePath() { return InWindowsDirectory(kFile); }
 
 void PutFile(const std::string& bytes) {
     FILE* f = std::fopen(ProfilePath().c_str(), "wb");
@@ -342,6 +351,56 @@ TEST_F(Profile, NullNamesListSectionsAndKeys) {
     EXPECT_EQ(std::string(buffer, 2), std::string("\0Z", 2));
     EXPECT_EQ(GetPrivateProfileStringA("One", nullptr, "dflt", buffer, sizeof buffer, kFile), 4u);
     EXPECT_STREQ(buffer, "dflt");
+}
+
+void MakeReadOnly(const std::string& path, bool readOnly) {
+#ifdef _WIN32
+    _chmod(path.c_str(), readOnly ? _S_IREAD : _S_IREAD | _S_IWRITE);
+#else
+    chmod(path.c_str(), readOnly ? 0444 : 0644);
+#endif
+}
+
+void MakeFolder(const std::string& path) {
+#ifdef _WIN32
+    ASSERT_EQ(_mkdir(path.c_str()), 0);
+#else
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+#endif
+}
+
+// A write that cannot be done fails and says why.
+TEST_F(Profile, AWriteIntoAMissingFolderOrOverAFolderSaysWhy) {
+    const std::string missing = InWindowsDirectory(std::string("koparu-no-such-folder") + kSeparator + kFile);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", missing.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    const std::string folder = InWindowsDirectory("koparu-folder.ini");
+    rmdir(folder.c_str());  // left by an earlier run that stopped here
+    MakeFolder(folder);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", folder.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    rmdir(folder.c_str());
+}
+
+TEST_F(Profile, AReadOnlyFileRefusesTheWriteAndKeepsItsBytes) {
+    const std::string old = "[S]\r\nk=1\r\n";
+    PutFile(old);
+    MakeReadOnly(ProfilePath(), true);
+    // Root may write a read-only file (natively, and under Wine run by root); the platform's own
+    // tests make this case as another user.
+    if (FILE* writable = std::fopen(ProfilePath().c_str(), "r+b")) {
+        std::fclose(writable);
+        MakeReadOnly(ProfilePath(), false);
+        GTEST_SKIP() << "this user may write a read-only file";
+    }
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "2", kFile));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    MakeReadOnly(ProfilePath(), false);
+    EXPECT_EQ(FileBytes(), old);
 }
 
 TEST(WindowsDirectory, ReportsItsLengthAndTheSizeItNeeds) {

@@ -46,11 +46,15 @@ bool WriteAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // nothing taken and nothing said: no room
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
 }
+
+// The errno a test asked this step to fail with, or 0.
+int Injected(WriteFault step, int error) { return g_fault == step ? error : 0; }
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -184,7 +188,9 @@ bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opene
     if (fd < 0) return false;
     struct stat st{};
     if (fstat(fd, &st) != 0) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return false;
     }
     if (opened) *opened = st;
@@ -197,8 +203,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opene
         ssize_t n = read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int error = errno;
             close(fd);
             out.clear();
+            errno = error;
             return false;
         }
         if (n == 0) break;
@@ -209,23 +217,24 @@ bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opene
     return true;
 }
 
-bool ResolveWriteTarget(const std::string& path, std::string& target) {
+int ResolveWriteTarget(const std::string& path, std::string& target) {
     // As many links as the kernel itself follows in one name before it reports a loop.
     constexpr int kMaxLinks = 40;
     target = path;
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
         struct stat st{};
-        if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+        if (lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
         // Only a regular file is replaced: a rename must never put a file over a device or a
         // pipe a link names.
-        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode);
+        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? 0 : EACCES;
         std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t length = readlink(target.c_str(), link.data(), link.size());
-        if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;  // changed meanwhile
+        if (length < 0) return errno;
+        if (length == 0 || static_cast<size_t>(length) >= link.size()) return EAGAIN;  // changed meanwhile
         link.resize(static_cast<size_t>(length));
         target = link.front() == '/' ? link : DirectoryOf(target) + "/" + link;
     }
-    return false;
+    return ELOOP;
 }
 
 WriterLock::WriterLock(const std::string& path) {
@@ -242,30 +251,33 @@ WriterLock::~WriterLock() {
     if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+int ReplaceFile(const std::string& path, const std::string& bytes) {
     // A file that cannot be written keeps its contents, as writing it in place would fail.
     struct stat old{};
     bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
         int probe = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (probe < 0) return false;
+        if (probe < 0) return errno;
         close(probe);
     }
     // Created with the usual permissions (umask applies); a replaced file keeps its own.
     std::string temporary = path + "." + std::to_string(getpid()) + ".new";
     unlink(temporary.c_str());  // left by a writer of this pid that died; writers hold the lock
-    int fd = g_fault == WriteFault::CreateTemporary
-                 ? -1
-                 : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (int error = Injected(WriteFault::CreateTemporary, EACCES)) return error;
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
     if (exists) fchmod(fd, old.st_mode & 07777);
-    bool ok = g_fault != WriteFault::WriteData && WriteAll(fd, bytes);
-    ok = ok && g_fault != WriteFault::Flush && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && g_fault != WriteFault::Rename && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    int error = Injected(WriteFault::WriteData, ENOSPC);
+    if (!error && !WriteAll(fd, bytes)) error = errno;
+    if (!error) error = Injected(WriteFault::Flush, EIO);
+    if (!error && fsync(fd) != 0) error = errno;
+    // Some file systems report a failed write-back only when the file is closed.
+    if (close(fd) != 0 && !error) error = errno;
+    if (!error) error = Injected(WriteFault::Rename, EIO);
+    if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
         unlink(temporary.c_str());
-        return false;
+        return error;
     }
     // Make the rename itself durable.
     int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -273,7 +285,26 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         fsync(dir);
         close(dir);
     }
-    return true;
+    return 0;
+}
+
+DWORD WriteErrorCode(int unixError) {
+    switch (unixError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOTDIR:
+    case ENOENT:
+        return ERROR_PATH_NOT_FOUND;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
 }
 
 void RemoveStaleReplacements(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32.h"
+
 namespace platform::kernel::profile {
 
 enum class LineKind { Other, Section, Entry };
@@ -60,16 +62,17 @@ size_t FindEntry(const Document& document, size_t header, std::u16string_view ke
 
 // The host path of a profile file name: a bare name is in the Windows directory.
 std::string HostPath(const char* fileName);
-// False when the file cannot be read (missing included). `opened`, when given, gets the status
-// of the file that was read, taken before its first byte.
+// False when the file cannot be read (missing included), with errno saying why. `opened`, when
+// given, gets the status of the file that was read, taken before its first byte.
 bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened = nullptr);
 
 // The file a write of `path` goes to: the path with the symbolic links at its end followed (a
 // relative link from its own folder), so that the replacement lands on the file the link names
 // and the link stays. A name that does not exist is the file to create, so a dangling link
-// creates what it names. False for a loop of links, one that cannot be read, or a name that is
-// not a regular file.
-bool ResolveWriteTarget(const std::string& path, std::string& target);
+// creates what it names. Returns 0, or the errno of why not: a loop of links (ELOOP), a path
+// through a file or a missing folder (ENOTDIR, ENOENT), a name that is not a regular file (EACCES,
+// as the platform refuses to open a folder for writing).
+int ResolveWriteTarget(const std::string& path, std::string& target);
 
 // Holds the advisory lock that serialises writers of one profile file across processes.
 class WriterLock {
@@ -89,12 +92,16 @@ private:
 // beside the file. Only the holder of the writers' lock makes them, so call it holding the lock.
 void RemoveStaleReplacements(const std::string& path);
 
-// Writes the new contents beside the file, flushes them and renames them over it. On any failure
-// the old file is untouched and no temporary file is left.
-bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Writes the new contents beside the file, flushes them and renames them over it. Returns 0, or
+// the errno of the step that failed; then the old file is untouched and no temporary file is left.
+int ReplaceFile(const std::string& path, const std::string& bytes);
+
+// The last-error code of a write that failed with that errno.
+DWORD WriteErrorCode(int unixError);
 
 // Tests only: make the next replacements fail at one step, as a full disk or a read-only folder
-// would (tests run as root, where permissions alone cannot make a write fail).
+// would (tests run as root, where permissions alone cannot make a write fail): creating the
+// replacement with EACCES, writing it with ENOSPC, flushing and renaming it with EIO.
 enum class WriteFault { None, CreateTemporary, WriteData, Flush, Rename };
 void SetWriteFaultForTests(WriteFault fault);
 

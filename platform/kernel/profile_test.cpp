@@ -1,10 +1,17 @@
 // The profile writer's guarantees on a host file system: a failed write leaves the old file as it
 // was, and writers in separate processes never lose each other's keys.
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,13 +87,17 @@ TEST_F(ProfileFiles, TheWindowsDirectoryIsCreatedUnderTheConfigHome) {
 
 TEST_F(ProfileFiles, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const std::string old = "[ScreenSaver.KOPARU3]\r\nPWProtected=0\r\n";
-    const profile::WriteFault faults[] = {profile::WriteFault::CreateTemporary, profile::WriteFault::WriteData,
-                                          profile::WriteFault::Flush, profile::WriteFault::Rename};
-    for (profile::WriteFault fault : faults) {
+    const std::pair<profile::WriteFault, DWORD> faults[] = {{profile::WriteFault::CreateTemporary, ERROR_ACCESS_DENIED},
+                                                            {profile::WriteFault::WriteData, ERROR_DISK_FULL},
+                                                            {profile::WriteFault::Flush, ERROR_WRITE_FAULT},
+                                                            {profile::WriteFault::Rename, ERROR_WRITE_FAULT}};
+    for (const auto& [fault, code] : faults) {
         Put(old);
         profile::SetWriteFaultForTests(fault);
+        SetLastError(0);
         EXPECT_FALSE(WritePrivateProfileStringA("ScreenSaver.KOPARU3", "PWProtected", "1", "control.ini"))
             << static_cast<int>(fault);
+        EXPECT_EQ(GetLastError(), code) << static_cast<int>(fault);
         EXPECT_EQ(Bytes(), old) << static_cast<int>(fault);
         EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"control.ini", "control.ini.lock"}))
             << static_cast<int>(fault);
@@ -109,6 +120,186 @@ TEST_F(ProfileFiles, AReadOnlyFileOrFolderRefusesTheWrite) {
     chmod(folder_.c_str(), 0555);
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "4", "control.ini"));
     EXPECT_EQ(Bytes(), old);
+}
+
+TEST(ProfileWriteErrors, EachReasonHasThePlatformsCode) {
+    const std::pair<int, DWORD> cases[] = {
+        {EACCES, ERROR_ACCESS_DENIED},        {EPERM, ERROR_ACCESS_DENIED},  {EROFS, ERROR_ACCESS_DENIED},
+        {ENOTDIR, ERROR_PATH_NOT_FOUND},      {ENOENT, ERROR_PATH_NOT_FOUND}, {ENOSPC, ERROR_DISK_FULL},
+        {EDQUOT, ERROR_DISK_FULL},            {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+        {EIO, ERROR_WRITE_FAULT},             {EFBIG, ERROR_WRITE_FAULT},    {EBUSY, ERROR_WRITE_FAULT},
+        {0, ERROR_WRITE_FAULT},
+    };
+    for (const auto& [error, code] : cases) EXPECT_EQ(profile::WriteErrorCode(error), code) << error;
+}
+
+// What a write gives when it is done in a child process, which may first become an ordinary user
+// or mount a file system of its own over the Windows folder.
+struct WriteOutcome {
+    bool ran = false;  // false: the child could not make its conditions on this machine
+    BOOL result = FALSE;
+    DWORD error = 0;
+    std::string bytes;  // the file afterwards, as the child sees it
+};
+
+enum class Conditions { AsIs, OrdinaryUser, TinyDisk, ReadOnlyDisk };
+
+// Mounts a tmpfs of one page over `folder` in a mount namespace of the process's own (a user
+// namespace too when not root); read-only, it is mounted with `bytes` already in `file`.
+bool MountOwnDisk(const std::string& folder, const std::string& file, const std::string& bytes, bool readOnly) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        auto put = [](const char* path, const std::string& text) {
+            const int fd = open(path, O_WRONLY);
+            const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) close(fd);
+            return ok;
+        };
+        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            return false;
+        }
+    } else if (unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k,mode=0755") != 0) return false;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return !readOnly || mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+WriteOutcome WriteInChild(Conditions conditions, const std::string& folder, const std::string& file,
+                          const std::string& bytes, const char* fileName) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        bool ready = true;
+        if (conditions == Conditions::OrdinaryUser && geteuid() == 0) {
+            ready = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        } else if (conditions == Conditions::TinyDisk || conditions == Conditions::ReadOnlyDisk) {
+            ready = MountOwnDisk(folder, file, bytes, conditions == Conditions::ReadOnlyDisk);
+        }
+        std::string report = ready ? "1" : "0";
+        if (ready) {
+            SetLastError(0);
+            const BOOL result = WritePrivateProfileStringA("S", "added", std::string(64, 'v').c_str(), fileName);
+            const DWORD error = GetLastError();
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream after;
+            after << in.rdbuf();
+            report += " " + std::to_string(result) + " " + std::to_string(error) + " " + after.str();
+        }
+        const bool sent = write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        report.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    WriteOutcome outcome;
+    std::istringstream in(report);
+    int ran = 0;
+    in >> ran;
+    if (!ran) return outcome;
+    outcome.ran = true;
+    in >> outcome.result >> outcome.error;
+    in.get();
+    outcome.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return outcome;
+}
+
+// A write that cannot be done fails, says why in the platform's terms, and leaves the file as it
+// was. Permission cases run as an ordinary user, so that they refuse also when the tests run as
+// root; disk cases on a file system of their own, where the machine allows one.
+TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
+    const std::string old = std::string(3000, ';') + "\r\n[S]\r\nk=1\r\n";
+    struct Case {
+        const char* name;
+        Conditions conditions;
+        std::function<std::string(const std::string& folder, const std::string& path)> prepare;  // gives the name to write
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"a folder where the file should be", Conditions::AsIs,
+         [](const std::string&, const std::string& path) {
+             unlink(path.c_str());
+             mkdir(path.c_str(), 0755);
+             return std::string("control.ini");
+         },
+         ERROR_ACCESS_DENIED},
+        {"a file where a folder should be", Conditions::AsIs,
+         [](const std::string& folder, const std::string&) { return folder + "/control.ini/control.ini"; }, ERROR_PATH_NOT_FOUND},
+        {"a missing folder", Conditions::AsIs, [](const std::string& folder, const std::string&) { return folder + "/missing/control.ini"; },
+         ERROR_PATH_NOT_FOUND},
+        {"a loop of links", Conditions::AsIs,
+         [](const std::string& folder, const std::string&) {
+             symlink("loop.ini", (folder + "/loop.ini").c_str());
+             return std::string("loop.ini");
+         },
+         ERROR_CANT_RESOLVE_FILENAME},
+        {"a read-only file", Conditions::OrdinaryUser,
+         [](const std::string& folder, const std::string& path) {
+             chmod(path.c_str(), 0444);
+             chmod(folder.c_str(), 0777);
+             return std::string("control.ini");
+         },
+         ERROR_ACCESS_DENIED},
+        {"a read-only folder", Conditions::OrdinaryUser,
+         [](const std::string& folder, const std::string& path) {
+             chmod(path.c_str(), 0666);
+             chmod(folder.c_str(), 0555);
+             return std::string("control.ini");
+         },
+         ERROR_ACCESS_DENIED},
+        {"a read-only file system", Conditions::ReadOnlyDisk, [](const std::string&, const std::string&) { return std::string("control.ini"); },
+         ERROR_ACCESS_DENIED},
+        {"a full disk", Conditions::TinyDisk, [](const std::string&, const std::string&) { return std::string("control.ini"); },
+         ERROR_DISK_FULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : FolderEntries()) {
+            const std::string entry = folder_ + "/" + name;
+            if (unlink(entry.c_str()) != 0) rmdir(entry.c_str());
+        }
+        chmod(folder_.c_str(), 0755);
+        chmod(home_.c_str(), 0755);  // an ordinary user must reach the folder
+        Put(old);
+        const std::string fileName = c.prepare(folder_, path_);
+        const WriteOutcome outcome = WriteInChild(c.conditions, folder_, path_, old, fileName.c_str());
+        if (!outcome.ran) {
+            std::cout << "skipped " << c.name << ": this machine does not let a test make it\n";
+            continue;
+        }
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.error, c.expected);
+        struct stat st{};
+        if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            EXPECT_EQ(outcome.bytes, old);
+        }
+    }
+}
+
+TEST_F(ProfileFiles, ASuccessfulWriteLeavesTheLastErrorAlone) {
+    for (const char* value : {"1", "1", "2"}) {  // a new file, a write that changes nothing, a change
+        SetLastError(0xBEEF);
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "k", value, "control.ini"));
+        EXPECT_EQ(GetLastError(), 0xBEEFu) << value;
+    }
+    SetLastError(0xBEEF);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", nullptr, nullptr, "control.ini"));
+    EXPECT_EQ(GetLastError(), 0xBEEFu);
 }
 
 TEST_F(ProfileFiles, AReplacedFileKeepsItsPermissions) {

@@ -3,6 +3,7 @@
 // symbolic link is followed at each write: the file it names is locked and replaced, the link stays.
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/kernel/profile_cache.h"
@@ -70,21 +71,31 @@ bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
     return true;
 }
 
+// A write that cannot be done says why, in the platform's terms.
+BOOL Failed(int unixError) {
+    SetLastError(profile::WriteErrorCode(unixError));
+    return FALSE;
+}
+
 }  // namespace
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     if (!section) return !key && !value;  // all three null only flushes, and no write is held back
     const std::string name = profile::HostPath(fileName);
+    if (name.empty()) return Failed(ENOENT);  // no Windows directory to find it in
     std::string path;
-    if (name.empty() || !profile::ResolveWriteTarget(name, path)) return FALSE;
+    if (int error = profile::ResolveWriteTarget(name, path)) return Failed(error);
     profile::WriterLock lock(path);
     if (lock.Held()) profile::RemoveStaleReplacements(path);
     std::string bytes;
     // A file that exists but cannot be read must not be replaced by what little this call knows.
-    if (!profile::ReadWholeFile(path, bytes) && access(path.c_str(), F_OK) == 0) return FALSE;
+    if (!profile::ReadWholeFile(path, bytes)) {
+        const int error = errno;
+        if (access(path.c_str(), F_OK) == 0) return Failed(error);
+    }
     profile::Document doc = profile::Parse(bytes);
     if (!Apply(doc, section, key, value)) return TRUE;
-    const bool replaced = profile::ReplaceFile(path, profile::Serialize(doc));
-    if (replaced) profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
-    return replaced ? TRUE : FALSE;
+    if (int error = profile::ReplaceFile(path, profile::Serialize(doc))) return Failed(error);
+    profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
+    return TRUE;
 }
