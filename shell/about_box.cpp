@@ -12,17 +12,4 @@ const char kAboutCaption[] = "コパルーについて";
 
 }  // namespace
 
-void ShowAboutBox(HWND owner) {
-#ifdef _WIN32
-    // The texts are code page 932 whatever the system's ANSI code page is, and MessageBoxA would
-    // read them in that one: on a system that is not Japanese, convert them here and show them wide.
-    WCHAR text[sizeof kAboutText];
-    WCHAR caption[sizeof kAboutCaption];
-    if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, kAboutText, -1, text, sizeof kAboutText) > 0 &&
-        MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, kAboutCaption, -1, caption, sizeof kAboutCaption) > 0) {
-        MessageBoxW(owner, text, caption, MB_OK);
-        return;
-    }
-#endif
-    MessageBoxA(owner, kAboutText, kAboutCaption, MB_OK);
-}
+void ShowAboutBox(HWND owner) { ShowShellMessageBox(owner, kAboutText, kAboutCaption); }

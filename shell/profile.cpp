@@ -7,8 +7,8 @@ void LoadShellStrings() {
     LoadStringA(shellState.instance, 1007, shellState.sectionName, sizeof shellState.sectionName);
 }
 
-void WriteProfileInt(const char* section, const char* key, int value) {
+BOOL WriteProfileInt(const char* section, const char* key, int value) {
     char text[40];
     wsprintfA(text, "%u", static_cast<unsigned>(value));
-    WritePrivateProfileStringA(section, key, text, shellState.profileFileName);
+    return WritePrivateProfileStringA(section, key, text, shellState.profileFileName);
 }

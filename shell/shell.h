@@ -43,5 +43,11 @@ LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam);
 
 // Settings store and About box.
 void LoadShellStrings();
-void WriteProfileInt(const char* section, const char* key, int value);
+// Nonzero when the value was written; otherwise the last error says why.
+BOOL WriteProfileInt(const char* section, const char* key, int value);
 void ShowAboutBox(HWND owner);
+// A refused settings write, said in a message box owned by the dialog: the profile's file and
+// the reason for `error`, the last error of the write.
+void ShowSaveFailure(HWND dialog, DWORD error);
+// A modal message box with the OK button of code page 932 texts, whatever the system's code page.
+void ShowShellMessageBox(HWND owner, const char* text, const char* caption);

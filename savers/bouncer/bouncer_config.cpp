@@ -32,8 +32,8 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         // Only the command id in the low word counts.
         switch (LOWORD(wParam)) {
         case IDOK:
-            SaveDialogFields(dialog, kFields, std::size(kFields));
-            EndDialog(dialog, 0);
+            // A refused write keeps the dialog open, with what was typed.
+            if (SaveDialogFields(dialog, kFields, std::size(kFields))) EndDialog(dialog, 0);
             return TRUE;
         case IDCANCEL:
             EndDialog(dialog, 0);

@@ -32,7 +32,7 @@ void ShowDialogFields(HWND dialog, const DialogField* fields, size_t count) {
     }
 }
 
-void SaveDialogFields(HWND dialog, const DialogField* fields, size_t count) {
+BOOL SaveDialogFields(HWND dialog, const DialogField* fields, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const int32_t value = ReadField(dialog, fields[i]);
         if (fields[i].setting.unsigned16) {
@@ -43,7 +43,12 @@ void SaveDialogFields(HWND dialog, const DialogField* fields, size_t count) {
     }
     for (size_t i = 0; i < count; ++i) {
         const FieldSetting& setting = fields[i].setting;
-        WriteProfileInt(shellState.sectionName, fields[i].key,
-                        setting.unsigned16 ? *setting.unsigned16 : *setting.signed32);
+        if (!WriteProfileInt(shellState.sectionName, fields[i].key,
+                             setting.unsigned16 ? *setting.unsigned16 : *setting.signed32)) {
+            // The write that failed set the last error: nothing may run before it is read.
+            ShowSaveFailure(dialog, GetLastError());
+            return FALSE;
+        }
     }
+    return TRUE;
 }

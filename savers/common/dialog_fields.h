@@ -32,4 +32,6 @@ struct DialogField {
 void ShowDialogFields(HWND dialog, const DialogField* fields, size_t count);
 // OK: every field read back into its setting (a number field without a number reads 0; an
 // unsigned one keeps the low 16 bits), then every setting written to its key, in table order.
-void SaveDialogFields(HWND dialog, const DialogField* fields, size_t count);
+// A write that fails stops it: the user is told which file and why, in a message box over the
+// dialog, and the result is FALSE, on which the dialog stays open. TRUE when all were written.
+BOOL SaveDialogFields(HWND dialog, const DialogField* fields, size_t count);

@@ -27,8 +27,8 @@ INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         // The whole wParam is compared, notification code included.
         if (wParam == IDOK) {
-            SaveDialogFields(dialog, kFields, std::size(kFields));
-            EndDialog(dialog, 1);
+            // A refused write keeps the dialog open, with what was typed.
+            if (SaveDialogFields(dialog, kFields, std::size(kFields))) EndDialog(dialog, 1);
             return TRUE;
         }
         if (wParam == IDCANCEL) {

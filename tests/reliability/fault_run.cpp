@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "platform/kernel/codepage.h"
 #include "platform/platform.h"
+#include "savers/common/profile_keys.h"
 #include "shell/shell.h"
 #include "tests/reliability/profile_write_fault.h"
 #include "tests/support/saver_run.h"
@@ -48,6 +50,58 @@ int RunConfigureOk(const std::string& profileBefore) {
     WriteProfileFile(profileBefore);
     headless::At(100, [] { headless::PressKey(VK_RETURN); });
     return RunShell();
+}
+
+RefusedOk RunRefusedOk(const std::function<void()>& mend) {
+    RefusedOk run;
+    HWND dialog = nullptr, field = nullptr, box = nullptr;
+    headless::At(100, [&] {
+        dialog = GetActiveWindow();
+        field = GetFocus();
+        SetWindowTextW(field, L"321");
+        headless::PressKey(VK_RETURN);
+    });
+    headless::At(200, [&] {
+        box = GetActiveWindow();
+        run.boxShown = box != nullptr && box != dialog;
+        if (!run.boxShown) return;
+        run.boxOwnedByDialog = GetWindow(box, GW_OWNER) == dialog;
+        run.dialogDisabledUnderBox = !IsWindowEnabled(dialog);
+        WCHAR text[1024] = {};
+        GetWindowTextW(box, text, 1024);
+        run.caption = reinterpret_cast<const char16_t*>(text);
+        text[0] = 0;
+        GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 1024);
+        run.text = reinterpret_cast<const char16_t*>(text);
+        headless::PressKey(VK_F1);
+    });
+    headless::At(300, [&] {
+        if (!run.boxShown) return;
+        run.boxKeptF1 = GetActiveWindow() == box;
+        headless::PressKey(VK_RETURN);
+    });
+    headless::At(400, [&] {
+        WCHAR typed[16] = {};
+        if (IsWindow(dialog)) GetWindowTextW(field, typed, 16);
+        run.dialogOpenAfterBox = !IsWindow(box) && GetActiveWindow() == dialog &&
+                                 std::u16string(reinterpret_cast<const char16_t*>(typed)) == u"321";
+        if (mend) mend();
+        headless::PressKey(mend ? VK_RETURN : VK_ESCAPE);
+    });
+    bool stillOpen = false;
+    headless::At(500, [&] {
+        // Whatever is still open: the run ends as a termination request ends it.
+        stillOpen = true;
+        headless::EndProgram();
+    });
+    run.exitCode = ShellMain();
+    run.timedOut = headless::TimedOut();
+    run.endedByRetry = mend && !stillOpen;
+    return run;
+}
+
+std::u16string RefusedText(const std::string& file, const std::u16string& reason) {
+    return u"設定を保存できませんでした。\n\n" + platform::text::FromUtf8(file) + u"\n" + reason;
 }
 
 namespace {
@@ -96,16 +150,40 @@ void ExpectFailedSaveKeepsTheProfile(const std::string& section, platform::kerne
     for (bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "control.ini a link" : "control.ini a file");
         if (linked) LinkProfileIntoDotfiles();
+        BeginSaverRun(u"SAVER /c", 640, 480);
+        WriteProfileFile(before);
         profile::SetWriteFaultForTests(fault);
-        const int code = RunConfigureOk(before);
+        const RefusedOk run = RunRefusedOk();
         profile::SetWriteFaultForTests(profile::WriteFault::None);
-        EXPECT_EQ(code, 1);
+        ExpectRefusalSaid(run);
+        EXPECT_EQ(run.text.rfind(RefusedText(ConfigHome() + "/koparu/control.ini", u""), 0), 0u)
+            << platform::text::ToUtf8(run.text);
         EXPECT_EQ(ReadProfileFile(), before);
         EXPECT_EQ(ProfileIsLinked(), linked);
         EXPECT_EQ(StrayProfileFiles(), 0u);
         EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
         EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
     }
+    // Once the fault is gone, OK again writes what is still in the dialog, and ends it.
+    BeginSaverRun(u"SAVER /c", 640, 480);
+    WriteProfileFile(before);
+    profile::SetWriteFaultForTests(fault);
+    const RefusedOk retried = RunRefusedOk([] { profile::SetWriteFaultForTests(profile::WriteFault::None); });
+    EXPECT_TRUE(retried.boxShown);
+    EXPECT_TRUE(retried.endedByRetry);
+    EXPECT_EQ(retried.exitCode, 1);
+    EXPECT_EQ(ProfileValue(section, kSpeedKey), "321");
+}
+
+void ExpectRefusalSaid(const RefusedOk& run) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.boxShown) << "OK closed the dialog or showed nothing";
+    EXPECT_TRUE(run.boxOwnedByDialog);
+    EXPECT_TRUE(run.dialogDisabledUnderBox);
+    EXPECT_TRUE(run.boxKeptF1);
+    EXPECT_EQ(run.caption, u"コパルー");
+    EXPECT_TRUE(run.dialogOpenAfterBox);
 }
 
 void ExpectSaveChangesOnlyItsSection(const std::string& section) {

@@ -1,0 +1,37 @@
+#include "shell/save_failure_reason.h"
+
+namespace {
+
+struct ReasonText {
+    DWORD error;
+    const char* text;
+};
+
+const char kAccessDenied[] = "アクセスが拒否されました。";
+const char kPathNotFound[] = "パスが見つかりません。";
+const char kNotAFolder[] = "フォルダーではありません。";
+const char kDiskFull[] = "ディスクがいっぱいです。";
+const char kLinkLoop[] = "シンボリック リンクがループしています。";
+
+// Windows, Wine and the native platform name the same faults with different codes: a read-only
+// file or folder is 5 everywhere, a write-protected medium 19 on Windows; a full disk 112, or 39
+// for a handle's write.
+const ReasonText kReasons[] = {
+    {ERROR_ACCESS_DENIED, kAccessDenied},
+    {ERROR_WRITE_PROTECT, kAccessDenied},
+    {ERROR_FILE_NOT_FOUND, kPathNotFound},
+    {ERROR_PATH_NOT_FOUND, kPathNotFound},
+    {ERROR_DIRECTORY, kNotAFolder},
+    {ERROR_DISK_FULL, kDiskFull},
+    {ERROR_HANDLE_DISK_FULL, kDiskFull},
+    {ERROR_CANT_RESOLVE_FILENAME, kLinkLoop},
+};
+
+}  // namespace
+
+const char* SaveFailureReason(DWORD error) {
+    for (const ReasonText& reason : kReasons) {
+        if (reason.error == error) return reason.text;
+    }
+    return nullptr;
+}
