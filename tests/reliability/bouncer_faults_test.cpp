@@ -2,7 +2,8 @@
 // drawn; without the sprite every tick still moves the sprite's place but draws and erases
 // nothing; it makes no off-screen bitmap, so refused bitmaps change nothing. Every run ends on a
 // key with exit code 0 and leaves no GDI object or device context behind.
-// And a dialog whose OK meets a failing profile write leaves the file byte for byte as it was.
+// And a dialog whose OK meets a failing profile write says so, stays open, and leaves the file
+// byte for byte as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "tests/reliability/fault_run.h"
 #include "tests/reliability/profile_write_fault.h"
+#include "tests/reliability/refused_profile.h"
 #include "tests/reliability/saver_faults.h"
 #include "tests/support/saver_run.h"
 
@@ -84,5 +86,16 @@ TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
 
 INSTANTIATE_TEST_SUITE_P(Bouncer, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),
                          [](const testing::TestParamInfo<ProfileWriteFault>& info) { return std::string(info.param.name); });
+
+class RefusedProfileRuns : public testing::TestWithParam<RefusedProfile> {};
+
+TEST_P(RefusedProfileRuns, OkSaysTheRefusalAndKeepsTheDialogOpen) {
+    bouncerState = BouncerState{};
+    saverSettings = SaverSettings{};
+    ExpectRefusedSaveIsSaid("ScreenSaver.KOPARUII", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bouncer, RefusedProfileRuns, testing::ValuesIn(RefusedProfiles()),
+                         [](const testing::TestParamInfo<RefusedProfile>& info) { return std::string(info.param.name); });
 
 }  // namespace

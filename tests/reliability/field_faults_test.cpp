@@ -1,7 +1,8 @@
 // KOPARU3 run whole while the system refuses what it asks for: no timer, no sprite, a canvas that
 // cannot be allocated, no bitmap at all. Each run keeps the behaviour its failure handling gives,
 // ends on a key with exit code 0, and leaves no GDI object or device context behind.
-// And a dialog whose OK meets a failing profile write leaves the file byte for byte as it was.
+// And a dialog whose OK meets a failing profile write says so, stays open, and leaves the file
+// byte for byte as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "tests/reliability/fault_run.h"
 #include "tests/reliability/profile_write_fault.h"
+#include "tests/reliability/refused_profile.h"
 #include "tests/reliability/saver_faults.h"
 #include "tests/support/saver_run.h"
 
@@ -107,5 +109,16 @@ TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
 
 INSTANTIATE_TEST_SUITE_P(Field, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),
                          [](const testing::TestParamInfo<ProfileWriteFault>& info) { return std::string(info.param.name); });
+
+class RefusedProfileRuns : public testing::TestWithParam<RefusedProfile> {};
+
+TEST_P(RefusedProfileRuns, OkSaysTheRefusalAndKeepsTheDialogOpen) {
+    fieldState = FieldState{};
+    saverSettings = SaverSettings{};
+    ExpectRefusedSaveIsSaid("ScreenSaver.KOPARU3", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, RefusedProfileRuns, testing::ValuesIn(RefusedProfiles()),
+                         [](const testing::TestParamInfo<RefusedProfile>& info) { return std::string(info.param.name); });
 
 }  // namespace

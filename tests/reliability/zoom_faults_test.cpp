@@ -3,7 +3,8 @@
 // copies the canvas to the window; without a canvas the frames copy from nothing and the window
 // stays black. Every run ends on a key with exit code 0 and leaves no GDI object or device
 // context behind.
-// And a dialog whose OK meets a failing profile write leaves the file byte for byte as it was.
+// And a dialog whose OK meets a failing profile write says so, stays open, and leaves the file
+// byte for byte as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "tests/reliability/fault_run.h"
 #include "tests/reliability/profile_write_fault.h"
+#include "tests/reliability/refused_profile.h"
 #include "tests/reliability/saver_faults.h"
 #include "tests/support/saver_run.h"
 
@@ -93,5 +95,16 @@ TEST(ProfileFaults, ASaveThatCanWriteChangesOnlyItsOwnSection) {
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ProfileFaults, testing::ValuesIn(kProfileWriteFaults),
                          [](const testing::TestParamInfo<ProfileWriteFault>& info) { return std::string(info.param.name); });
+
+class RefusedProfileRuns : public testing::TestWithParam<RefusedProfile> {};
+
+TEST_P(RefusedProfileRuns, OkSaysTheRefusalAndKeepsTheDialogOpen) {
+    zoomState = ZoomState{};
+    saverSettings = SaverSettings{};
+    ExpectRefusedSaveIsSaid("ScreenSaver.KOPARU2", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, RefusedProfileRuns, testing::ValuesIn(RefusedProfiles()),
+                         [](const testing::TestParamInfo<RefusedProfile>& info) { return std::string(info.param.name); });
 
 }  // namespace
