@@ -23,11 +23,27 @@ namespace platform::gdi {
 // A mirror that was last drawn on by a copy from another surface's mirror remembers it in `view`:
 // while nothing else draws on it, a copy that repeats that one needs only the part of the source
 // that changed since (the source's `sinceCopied`), which for a saver's canvas is often little.
+//
+// When the copy moves over the source instead, the two views differ only where the source's ink
+// lies (`Ink`): the view records which ink it was copied under.
 struct MirrorView {
     uint64_t source = 0;      // the source surface's id; 0 when the mirror is no such copy
     uint64_t generation = 0;  // the source's copiesOut right after the copy
+    uint64_t inkEpoch = 0;    // the source's ink.epoch at the copy
     RECT to{};
     POINT from{};
+};
+
+// What was drawn on a surface since its last fill of the whole surface with one colour, as a
+// bounded list of rectangles: outside them every pixel still has that colour. A saver's canvas is
+// such a fill with a few hundred sprites on it.
+struct Ink {
+    static constexpr int kMostRects = 256;
+    bool known = false;  // false: no whole fill yet, or more drawing since than the list can hold
+    uint32_t fill = 0;
+    uint64_t epoch = 0;  // changes each time the list is started again or given up
+    int count = 0;
+    RECT rects[kMostRects]{};
 };
 
 struct Surface {
@@ -44,11 +60,16 @@ struct Surface {
     MirrorView view;
     uint64_t copiesOut = 0;  // copies made from this surface's mirror to another's
     RECT sinceCopied{};      // what changed, on either side, since the last of them
+    Ink ink;
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     void MarkDirty(const RECT& rect);  // clipped to the surface; for drawing by the client
     // Drawn on in `rect` (within the surface), by either side, otherwise than by repeating `view`.
     void Changed(const RECT& rect);
+    // Drawn on in `rect` (within the surface), in any way: the ink grows.
+    void Inked(const RECT& rect);
+    // All of the surface was just filled with `pixel`: the ink starts again, empty.
+    void FilledWhole(uint32_t pixel);
     RECT TakeDirty();                  // returns the dirty rectangle and clears it
     // Before the client reads or writes `pixels`: brings back what only the mirror holds.
     void Fetch();
@@ -56,6 +77,9 @@ struct Surface {
     bool Push();
 };
 using SurfacePtr = std::shared_ptr<Surface>;
+
+// Whether `inner` lies within `outer`; an empty one does.
+bool Contains(const RECT& outer, const RECT& inner);
 
 // nullptr when the size is not positive or the pixels cannot be allocated (never throws).
 SurfacePtr MakeSurface(int width, int height);

@@ -144,15 +144,17 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
     Surface& surface = *target.surface;
     const RECT part{area.x, area.y, area.x + area.width, area.y + area.height};
     // A fill that reads nothing is made on both sides, so that neither falls behind the other.
-    bool mirrored = false;
-    if (code == 0x00 || code == 0xFF || code == 0xF0) {
-        mirrored = FillInMirror(surface, part, code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern);
-    }
+    const bool solid = code == 0x00 || code == 0xFF || code == 0xF0;
+    const uint32_t pixel = code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern;
+    const bool mirrored = solid && FillInMirror(surface, part, pixel);
     if (!mirrored) surface.Fetch();
     for (int row = 0; row < area.height; ++row) {
         ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
     }
     if (!mirrored) surface.MarkDirty(part);
+    if (solid && part.left == 0 && part.top == 0 && part.right == surface.width && part.bottom == surface.height) {
+        surface.FilledWhole(pixel);
+    }
 }
 
 }  // namespace platform::gdi

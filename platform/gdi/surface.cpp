@@ -20,6 +20,11 @@ void* AllocateDisplayPixels(std::size_t bytes) { return displayPixels ? displayP
 
 bool FreeDisplayPixels(void* block) { return displayPixels != nullptr && displayPixels->Free(block); }
 
+bool Contains(const RECT& outer, const RECT& inner) {
+    return IsRectEmpty(&inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom);
+}
+
 void Surface::MarkDirty(const RECT& rect) {
     const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
                  std::min<LONG>(rect.bottom, height)};
@@ -31,6 +36,28 @@ void Surface::MarkDirty(const RECT& rect) {
 void Surface::Changed(const RECT& rect) {
     UnionRect(&sinceCopied, &sinceCopied, &rect);
     view = MirrorView{};
+    Inked(rect);
+}
+
+void Surface::Inked(const RECT& rect) {
+    if (!ink.known || IsRectEmpty(&rect)) return;
+    // A sprite drawn in several passes over one rectangle takes one place in the list.
+    for (int i = ink.count; i-- > 0;) {
+        if (Contains(ink.rects[i], rect)) return;
+    }
+    if (ink.count == Ink::kMostRects) {
+        ink.known = false;
+        ++ink.epoch;
+        return;
+    }
+    ink.rects[ink.count++] = rect;
+}
+
+void Surface::FilledWhole(uint32_t pixel) {
+    ink.known = true;
+    ink.fill = pixel;
+    ink.count = 0;
+    ++ink.epoch;
 }
 
 RECT Surface::TakeDirty() {

@@ -11,11 +11,7 @@ bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool Contains(const RECT& outer, const RECT& inner) {
-    RECT both{};
-    UnionRect(&both, &outer, &inner);
-    return Same(both, outer);
-}
+int64_t Area(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
 
 RECT Shifted(RECT r, POINT by) {
     OffsetRect(&r, by.x, by.y);
@@ -43,6 +39,50 @@ bool RepeatsView(const Surface& to, const Surface& from, const RECT& target, POI
            v.from.x == corner.x && v.from.y == corner.y;
 }
 
+// The destination shows the source's ink under which it was copied, seen from another corner:
+// only where the ink lies, in either view, do the two views differ.
+bool MovesOverInk(const Surface& to, const Surface& from, const RECT& target) {
+    const MirrorView& v = to.view;
+    return from.ink.known && v.inkEpoch == from.ink.epoch && v.source == from.id && Same(v.to, target);
+}
+
+// Turns the destination's view of the source from the old corner to `corner`: the old view's ink
+// becomes the fill colour again, then the new view's ink is copied. False, having drawn nothing,
+// when that would cost more than the whole copy.
+bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
+    const Ink& ink = from.ink;
+    const POINT old = to.view.from;
+    const RECT oldView{old.x, old.y, old.x + (target.right - target.left), old.y + (target.bottom - target.top)};
+    const RECT newView{corner.x, corner.y, corner.x + (target.right - target.left),
+                       corner.y + (target.bottom - target.top)};
+    RECT cleared[Ink::kMostRects];
+    RECT copied[Ink::kMostRects];
+    int clears = 0, copies = 0;
+    int64_t area = 0;
+    for (int i = 0; i < ink.count; ++i) {
+        if (IntersectRect(&cleared[clears], &ink.rects[i], &oldView)) area += Area(cleared[clears++]);
+        if (IntersectRect(&copied[copies], &ink.rects[i], &newView)) area += Area(copied[copies++]);
+    }
+    if (area >= Area(target)) return false;
+    if (!EnsureMirror(from) || !from.Push()) return false;
+    const POINT oldShift{target.left - old.x, target.top - old.y};
+    const POINT newShift{target.left - corner.x, target.top - corner.y};
+    RECT drawn{};
+    for (int i = 0; i < clears; ++i) {
+        const RECT part = Shifted(cleared[i], oldShift);
+        if (!to.mirror->Fill(part, ink.fill)) return false;
+        UnionRect(&drawn, &drawn, &part);
+    }
+    for (int i = 0; i < copies; ++i) {
+        const RECT part = Shifted(copied[i], newShift);
+        if (!to.mirror->CopyFrom(*from.mirror, part, POINT{copied[i].left, copied[i].top})) return false;
+        UnionRect(&drawn, &drawn, &part);
+    }
+    UnionRect(&to.mirrorAhead, &to.mirrorAhead, &drawn);
+    to.Changed(target);
+    return true;
+}
+
 // Gives the destination `part` of the source (source coordinates), `shift` away.
 bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
     const RECT target = Shifted(part, shift);
@@ -55,6 +95,7 @@ bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
     }
     UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
     UnionRect(&to.sinceCopied, &to.sinceCopied, &target);
+    to.Inked(target);
     return true;
 }
 
@@ -85,7 +126,8 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
         const RECT source = Shifted(target, POINT{-shift.x, -shift.y});
         RECT changed{};
         if (IntersectRect(&changed, &from.sinceCopied, &source) && !CopyPart(to, from, changed, shift)) return false;
-    } else {
+    } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner)) {
+        // A failure part way leaves the destination in no known state: the whole copy mends it.
         if (!EnsureMirror(from) || !from.Push()) return false;
         // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
         if (Contains(target, to.dirty)) {
@@ -98,7 +140,7 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
         to.Changed(target);
     }
     from.sinceCopied = RECT{};
-    to.view = MirrorView{from.id, ++from.copiesOut, target, corner};
+    to.view = MirrorView{from.id, ++from.copiesOut, from.ink.epoch, target, corner};
     return true;
 }
 

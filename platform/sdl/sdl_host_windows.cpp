@@ -196,6 +196,8 @@ void HostWindows::PresentAll(Uint32 hostId) {
         surface.mirrorAhead = RECT{};
         InvalidateRect(window, &lost, TRUE);
     }
+    // The window no longer shows a view that a later copy could move from.
+    surface.view = gdi::MirrorView{};
     Show(it->second, surface, Whole(surface));
 }
 

@@ -1,0 +1,251 @@
+// Surfaces held by the display, with the display played by mirrors in memory: whatever the display
+// is asked to copy and fill, the window's mirror must end up with the pixels that the client alone
+// would have drawn; and a view moving over a canvas of sprites must cost what its ink covers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_test_support.h"
+#include "platform/platform.h"
+#include "platform/win32.h"
+
+namespace {
+
+using namespace platform::gdi;
+using gdi_test::Pixels;
+using gdi_test::TestBitmap;
+
+// The display's copy of a surface, in memory, counting the pixels that the display writes.
+class MemoryMirror final : public platform::SurfaceMirror {
+public:
+    MemoryMirror(int width, int height) : width_(width), pixels_(static_cast<size_t>(width) * height, 0x123456u) {}
+
+    bool Upload(const Surface& from, const RECT& part, POINT to) override {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::memcpy(At(to.x, to.y + y - part.top), from.pixels.data() + static_cast<size_t>(y) * from.width + part.left,
+                        sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
+        }
+        written += int64_t{part.right - part.left} * (part.bottom - part.top);
+        return true;
+    }
+    bool ReadBack(Surface& into, const RECT& part) override {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::memcpy(into.Row(y) + part.left, At(part.left, y),
+                        sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
+        }
+        return true;
+    }
+    bool CopyFrom(platform::SurfaceMirror& source, const RECT& to, POINT from) override {
+        auto* other = dynamic_cast<MemoryMirror*>(&source);
+        if (other == nullptr || other == this) return false;
+        for (int y = to.top; y < to.bottom; ++y) {
+            std::memcpy(At(to.left, y), other->At(from.x, from.y + y - to.top),
+                        sizeof(uint32_t) * static_cast<size_t>(to.right - to.left));
+        }
+        written += int64_t{to.right - to.left} * (to.bottom - to.top);
+        return true;
+    }
+    bool Fill(const RECT& part, uint32_t pixel) override {
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) *At(x, y) = pixel;
+        }
+        written += int64_t{part.right - part.left} * (part.bottom - part.top);
+        return true;
+    }
+
+    Pixels Part(int x, int y, int width, int height) {
+        Pixels out;
+        for (int row = 0; row < height; ++row) out.insert(out.end(), At(x, y + row), At(x, y + row) + width);
+        return out;
+    }
+
+    int64_t written = 0;
+
+private:
+    uint32_t* At(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * width_ + x; }
+    int width_;
+    Pixels pixels_;
+};
+
+Surface& SurfaceOf(const TestBitmap& bitmap) { return *FindBitmap(bitmap.bitmap())->surface; }
+
+// Gives a bitmap a mirror that holds nothing yet, as the display gives one: all of it is to go.
+std::shared_ptr<MemoryMirror> GiveMirror(const TestBitmap& bitmap) {
+    Surface& surface = SurfaceOf(bitmap);
+    auto mirror = std::make_shared<MemoryMirror>(surface.width, surface.height);
+    surface.mirror = mirror;
+    surface.dirty = RECT{0, 0, surface.width, surface.height};
+    return mirror;
+}
+
+constexpr int kCanvasWidth = 320, kCanvasHeight = 240;
+constexpr int kViewWidth = 96, kViewHeight = 72;
+constexpr int kSpriteWidth = 16, kSpriteHeight = 12;
+
+// A canvas of sprites, as the field saver builds it, drawn twice: once with the display holding
+// it, once by the client alone; and a window-like bitmap held by the display that shows a view
+// of the first. Every frame's view must equal the same part of the second.
+class MovingView : public testing::Test {
+public:
+    void SetUp() override {
+        canvasMirror_ = GiveMirror(canvas_);
+        windowMirror_ = GiveMirror(window_);
+        sprite_.Fill(gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 7));
+        Pixels mask(static_cast<size_t>(kSpriteWidth) * kSpriteHeight, 0xFFFFFFu);
+        for (int y = 3; y < 9; ++y) {
+            for (int x = 4; x < 12; ++x) mask[static_cast<size_t>(y) * kSpriteWidth + x] = 0;
+        }
+        mask_.Fill(mask);
+    }
+
+    // On both canvases.
+    void Draw(void (*draw)(HDC dc, int x, int y, const TestBitmap& sprite, const TestBitmap& mask), int x, int y) {
+        draw(canvas_.dc(), x, y, sprite_, mask_);
+        draw(reference_.dc(), x, y, sprite_, mask_);
+    }
+    void FillWhole(DWORD rop) {
+        PatBlt(canvas_.dc(), 0, 0, kCanvasWidth, kCanvasHeight, rop);
+        PatBlt(reference_.dc(), 0, 0, kCanvasWidth, kCanvasHeight, rop);
+    }
+    void Scatter(int count, uint32_t seed) {
+        uint32_t state = seed;
+        for (int i = 0; i < count; ++i) {
+            state = state * 1103515245u + 12345u;
+            const int x = static_cast<int>((state >> 8) % (kCanvasWidth - kSpriteWidth));
+            state = state * 1103515245u + 12345u;
+            const int y = static_cast<int>((state >> 8) % (kCanvasHeight - kSpriteHeight));
+            Draw(MaskedSprite, x, y);
+        }
+    }
+
+    // One frame: the view at (x, y) copied to the window; returns what the display wrote for it.
+    int64_t Frame(int x, int y, int width = kViewWidth, int height = kViewHeight) {
+        const int64_t before = windowMirror_->written;
+        BitBlt(window_.dc(), 0, 0, width, height, canvas_.dc(), x, y, SRCCOPY);
+        const int64_t cost = windowMirror_->written - before;
+        const Pixels shown = windowMirror_->Part(0, 0, width, height);
+        const Pixels all = reference_.Read();
+        Pixels expected;
+        for (int row = 0; row < height; ++row) {
+            const auto start = all.begin() + static_cast<ptrdiff_t>(y + row) * kCanvasWidth + x;
+            expected.insert(expected.end(), start, start + width);
+        }
+        EXPECT_EQ(shown, expected) << "the view at (" << x << ", " << y << ")";
+        return cost;
+    }
+
+    // The field's way of laying a sprite through its mask, in three passes over one rectangle.
+    static void MaskedSprite(HDC dc, int x, int y, const TestBitmap& sprite, const TestBitmap& mask) {
+        BitBlt(dc, x, y, kSpriteWidth, kSpriteHeight, mask.dc(), 0, 0, SRCAND);
+        BitBlt(dc, x, y, kSpriteWidth, kSpriteHeight, sprite.dc(), 0, 0, SRCPAINT);
+        BitBlt(dc, x + 2, y + 2, 4, 4, sprite.dc(), 0, 0, SRCINVERT);
+    }
+    static void Box(HDC dc, int x, int y, const TestBitmap&, const TestBitmap&) {
+        HBRUSH brush = CreateSolidBrush(RGB(x & 0xFF, y & 0xFF, 0x80));
+        const RECT box{x, y, x + 5, y + 3};
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+    }
+
+    static constexpr int64_t kWholeView = int64_t{kViewWidth} * kViewHeight;
+
+    TestBitmap canvas_{kCanvasWidth, kCanvasHeight};
+    TestBitmap reference_{kCanvasWidth, kCanvasHeight};
+    TestBitmap window_{kViewWidth + 20, kViewHeight + 20};
+    TestBitmap sprite_{kSpriteWidth, kSpriteHeight};
+    TestBitmap mask_{kSpriteWidth, kSpriteHeight};
+    std::shared_ptr<MemoryMirror> canvasMirror_, windowMirror_;
+};
+
+TEST_F(MovingView, CostsWhatTheInkCoversAndShowsWhatTheWholeCopyWould) {
+    FillWhole(BLACKNESS);
+    Scatter(40, 1);
+    EXPECT_TRUE(SurfaceOf(canvas_).ink.known) << "each sprite's passes take one place";
+    EXPECT_LE(SurfaceOf(canvas_).ink.count, 40);
+    EXPECT_GE(Frame(100, 80), kWholeView) << "the first view is copied whole";
+    int64_t moved = 0;
+    int frames = 0;
+    // Steps of every direction and size, including one that jumps past all of the old view.
+    const POINT steps[] = {{-3, -2}, {5, 1}, {0, 7}, {-1, 0}, {0, 0}, {40, -30}, {-120, 90}, {13, -11}};
+    POINT at{100, 80};
+    for (int round = 0; round < 6; ++round) {
+        for (const POINT& step : steps) {
+            at.x = std::clamp<int>(at.x + step.x, 0, kCanvasWidth - kViewWidth);
+            at.y = std::clamp<int>(at.y + step.y, 0, kCanvasHeight - kViewHeight);
+            moved += Frame(at.x, at.y);
+            ++frames;
+        }
+    }
+    EXPECT_LT(moved, kWholeView * frames / 2) << "the moves cost far less than whole copies";
+}
+
+TEST_F(MovingView, FallsBackToTheWholeCopyWhereTheMoveCannotBeTrusted) {
+    struct Case {
+        const char* what;
+        void (*between)(MovingView& test);
+        bool whole;  // the next frame must be a whole copy
+    };
+    const Case cases[] = {
+        {"nothing in between", [](MovingView&) {}, false},
+        {"a sprite added to the canvas", [](MovingView& t) { t.Draw(MaskedSprite, 130, 100); }, false},
+        {"the canvas filled with another colour and drawn again",
+         [](MovingView& t) {
+             t.FillWhole(WHITENESS);
+             t.Scatter(10, 5);
+         },
+         false},
+        {"more ink than the list holds",
+         [](MovingView& t) {
+             for (int i = 0; i <= Ink::kMostRects; ++i) t.Draw(Box, (i * 37) % 300, (i * 11) % 230);
+         },
+         true},
+        {"the client drawing on the window",
+         [](MovingView& t) { PatBlt(t.window_.dc(), 10, 10, 30, 20, WHITENESS); }, true},
+        {"a partial fill of the window",
+         [](MovingView& t) {
+             const RECT part{0, 0, 50, 50};
+             FillRect(t.window_.dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         },
+         true},
+        {"another bitmap copied onto the window",
+         [](MovingView& t) { BitBlt(t.window_.dc(), 20, 20, kSpriteWidth, kSpriteHeight, t.sprite_.dc(), 0, 0, SRCCOPY); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillWhole(BLACKNESS);
+        Scatter(30, 3);
+        Frame(60, 50);
+        Frame(58, 49);
+        c.between(*this);
+        const int64_t cost = Frame(55, 47);
+        if (c.whole) {
+            EXPECT_GE(cost, kWholeView);
+        }
+        Frame(50, 44);
+    }
+}
+
+TEST_F(MovingView, AViewOfAnotherSizeIsCopiedWhole) {
+    FillWhole(BLACKNESS);
+    Scatter(30, 9);
+    Frame(60, 50);
+    EXPECT_GE(Frame(57, 48, kViewWidth - 10, kViewHeight), (kViewWidth - 10) * kViewHeight);
+    Frame(55, 47, kViewWidth - 10, kViewHeight);
+    Frame(52, 45);
+}
+
+TEST_F(MovingView, ACanvasNeverFilledWholeIsCopiedWhole) {
+    PatBlt(canvas_.dc(), 0, 0, kCanvasWidth - 1, kCanvasHeight, BLACKNESS);
+    PatBlt(reference_.dc(), 0, 0, kCanvasWidth - 1, kCanvasHeight, BLACKNESS);
+    Scatter(5, 2);
+    Frame(60, 50);
+    EXPECT_EQ(Frame(59, 50), kWholeView);
+}
+
+}  // namespace
