@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
+#include "tests/e2e/probe_pixels.h"
 #include "tests/e2e/probe_window.h"
 
 namespace {
@@ -22,64 +23,6 @@ namespace {
 const char* output = nullptr;
 bool failed = false;
 int step = 0;
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> xrgb;  // top-down
-};
-
-// A compatible bitmap selected into a memory DC of its own.
-struct MemoryBitmap {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
-};
-
-MemoryBitmap MakeBitmap(HDC screen, int width, int height) {
-    MemoryBitmap made;
-    made.dc = CreateCompatibleDC(screen);
-    made.bitmap = CreateCompatibleBitmap(screen, width, height);
-    made.kept = SelectObject(made.dc, made.bitmap);
-    return made;
-}
-
-void FreeBitmap(const MemoryBitmap& made) {
-    SelectObject(made.dc, made.kept);
-    DeleteObject(made.bitmap);
-    DeleteDC(made.dc);
-}
-
-Pixels ReadBitmap(const MemoryBitmap& from, int width, int height) {
-    Pixels pixels{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    if (GetDIBits(from.dc, from.bitmap, 0, static_cast<UINT>(height), pixels.xrgb.data(), &info, DIB_RGB_COLORS) !=
-        height) {
-        failed = true;
-    }
-    return pixels;
-}
-
-void WritePpm(FILE* file, const Pixels& pixels) {
-    std::fprintf(file, "P6\n%d %d\n255\n", pixels.width, pixels.height);
-    for (uint32_t p : pixels.xrgb) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                      static_cast<unsigned char>(p)};
-        std::fwrite(rgb, 1, 3, file);
-    }
-}
-
-void Fill(HDC dc, RECT rect, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
 
 void DrawAndRead(HWND window) {
     RECT client{};
@@ -150,10 +93,8 @@ void DrawAndRead(HWND window) {
     BitBlt(screen, 600, 200, 160, 120, copy.dc, 0, 0, SRCCOPY);
 
     // What the client reads: the window through a bitmap of its own, and the second bitmap.
-    const MemoryBitmap read = MakeBitmap(screen, width, height);
-    BitBlt(read.dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    const Pixels windowPixels = ReadBitmap(read, width, height);
-    const Pixels copyPixels = ReadBitmap(copy, 160, 120);
+    const Pixels windowPixels = ReadWindow(screen, width, height, failed);
+    const Pixels copyPixels = ReadBitmap(copy, 160, 120, failed);
     const POINT probes[] = {{25, 25}, {70, 70}, {320, 50}, {width - 10, height - 10}, {510, 310}, {230, 300}};
     for (const POINT& p : probes) {
         const uint32_t expected = windowPixels.xrgb[static_cast<size_t>(p.y) * width + p.x];
@@ -161,21 +102,11 @@ void DrawAndRead(HWND window) {
         if (got != RGB((expected >> 16) & 0xFF, (expected >> 8) & 0xFF, expected & 0xFF)) failed = true;
     }
 
-    FreeBitmap(read);
     FreeBitmap(copy);
     FreeBitmap(art);
     ReleaseDC(window, screen);
 
-    // Written beside and renamed, so that the file is whole when it appears.
-    const std::string part = std::string(output) + ".part";
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (file == nullptr) {
-        failed = true;
-        return;
-    }
-    WritePpm(file, windowPixels);
-    WritePpm(file, copyPixels);
-    if (std::fclose(file) != 0 || std::rename(part.c_str(), output) != 0) failed = true;
+    if (!WriteImages(output, {windowPixels, copyPixels})) failed = true;
 }
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -32,6 +32,11 @@ and, for the program mirror_probe, the scenario
   mirror-readback   drawing that the display server makes for the client, mixed with the client's
                     own: what the program reads back from its window and a bitmap equals what the
                     headless back end computes, and the screen shows the same
+and, for the program view_probe, the scenario
+  moving-view       a view moving over a canvas of sprites: after each step (moves, the program
+                    reading its window back, an exposure, a resize, more sprites than are followed
+                    one by one) the window on screen shows
+                    what the headless back end computes
 """
 
 import collections
@@ -129,6 +134,12 @@ class Image:
                 x, y = (i // 3) % self.width, (i // 3) // self.width
                 return (x, y, tuple(self.rgb[i:i + 3]), tuple(other.rgb[i:i + 3]))
         return None
+
+    def crop(self, width, height):
+        """The top left `width` x `height` of the image."""
+        stride = self.width * 3
+        rows = (self.rgb[y * stride:y * stride + width * 3] for y in range(min(height, self.height)))
+        return Image(min(width, self.width), min(height, self.height), b"".join(rows))
 
     def colours(self):
         rgb = self.rgb
@@ -723,6 +734,55 @@ def scenario_mirror_readback(session, _):
     session.expect_exit(process, 0, "the second key")
 
 
+def scenario_moving_view(session, _):
+    reference = os.path.join(session.home, "headless.ppm")
+    result = subprocess.run([session.program, "--headless", reference], env=session.env, capture_output=True,
+                            timeout=TIMEOUT)
+    if result.returncode != 0 or result.stdout or result.stderr:
+        raise Failure(f"the headless run exited with {result.returncode}, printing {result.stdout + result.stderr!r}")
+    with open(reference, "rb") as f:
+        expected = Image.all_from_ppm(f.read())
+
+    session.xdotool("mousemove", "400", "300")
+    process = session.start("probe")
+
+    def erased():
+        session.expect_running(process, "the wait for the window")
+        image = session.screen()
+        return (image if set(image.colours()) == {BLACK} else None), "the screen is not all black"
+    wait_until("the probe's window shown black", erased)
+    x = session.x_server()
+    window = x.create_resource_object("window", session.stacking()[-1])
+
+    def cover_and_uncover():
+        # A window of another client over part of the probe's, gone again: the probe's is exposed.
+        cover = x.screen().root.create_window(100, 80, 500, 400, 0, x.screen().root_depth,
+                                              background_pixel=0xFF0000, override_redirect=True)
+        cover.map()
+        x.sync()
+        wait_until("the covering window on screen",
+                   lambda: (True if (255, 0, 0) in session.screen().colours() else None, "no red yet"))
+        cover.destroy()
+        x.sync()
+
+    before = {3: cover_and_uncover}
+    names = ["the first views", "moves", "moves after a read-back", "moves after an exposure", "a resize",
+             "moves after the resize", "more moves", "more sprites than are followed"]
+    for number, (name, wanted) in enumerate(zip(names, expected)):
+        if number in before:
+            before[number]()
+        session.xdotool("key", "a")
+
+        def shown():
+            session.expect_running(process, f"the wait for {name}")
+            image = session.screen().crop(wanted.width, wanted.height)
+            difference = image.first_difference(wanted)
+            return (image if difference is None else None), f"first difference at {difference}"
+        wait_until(f"the window to show the headless run's view after {name}", shown)
+    session.xdotool("key", "a")
+    session.expect_exit(process, 0, "the last key")
+
+
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
@@ -735,6 +795,7 @@ SCENARIOS = {
     "no-display": scenario_no_display,
     "present-dirty": scenario_present_dirty,
     "mirror-readback": scenario_mirror_readback,
+    "moving-view": scenario_moving_view,
 }
 
 
@@ -755,7 +816,7 @@ def run(scenarios, scenario, name, program, tools, **session_options):
 
 
 def main(argv):
-    probes = ("present-dirty", "mirror-readback")
+    probes = ("present-dirty", "mirror-readback", "moving-view")
     if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2
