@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <time.h>
 
 namespace platform::sdl {
 namespace {
@@ -17,7 +18,21 @@ struct Totals {
     long long requests[kKinds] = {};
     long long bytes[kKinds] = {};
     long long batches = 0;
+    long long presents = 0;
+    long long firstPresentUs = 0;
+    long long lastPresentUs = 0;
 };
+
+long long MonotonicUs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+bool Asked() {
+    const char* asked = std::getenv("KOPARU_COPY_STATS");
+    return asked != nullptr && std::strcmp(asked, "1") == 0;
+}
 
 Totals& Stats() {
     static Totals totals;
@@ -34,12 +49,25 @@ void CountCopy(CopyKind kind, int64_t width, int64_t height) {
 
 void CountBatch() { ++Stats().batches; }
 
+void CountPresent() {
+    Totals& totals = Stats();
+    // Only asked for by benchmarks: the clock is read only then.
+    static const bool asked = Asked();
+    if (asked) {
+        totals.lastPresentUs = MonotonicUs();
+        if (totals.presents == 0) totals.firstPresentUs = totals.lastPresentUs;
+    }
+    ++totals.presents;
+}
+
 void PrintCopyStatsIfAsked() {
-    const char* asked = std::getenv("KOPARU_COPY_STATS");
-    if (asked == nullptr || std::strcmp(asked, "1") != 0) return;
+    if (!Asked()) return;
     // Lines that start with "copies": the frames, then each kind's requests and bytes.
     const Totals& totals = Stats();
     std::fprintf(stderr, "copies: %lld frames (idle points of the message loop)\n", totals.batches);
+    // The rate of presents is the one the display shows: from the first to the last.
+    std::fprintf(stderr, "copies: %lld presents in %lld us from the first to the last\n", totals.presents,
+                 totals.lastPresentUs - totals.firstPresentUs);
     for (int k = 0; k < kKinds; ++k) {
         std::fprintf(stderr, "copies: %s: %lld requests, %lld bytes, %lld bytes per frame\n", kNames[k],
                      totals.requests[k], totals.bytes[k], totals.batches > 0 ? totals.bytes[k] / totals.batches : 0);

@@ -18,6 +18,8 @@ enum class CopyKind {
 void CountCopy(CopyKind kind, int64_t width, int64_t height);
 // The idle points of the message loop: one per frame of a saver.
 void CountBatch();
+// One sending of window pixels to the display: a frame the user can see.
+void CountPresent();
 void PrintCopyStatsIfAsked();
 
 }  // namespace platform::sdl

@@ -39,6 +39,7 @@ void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
     const SDL_Rect rect{part.left, part.top, width, height};
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     CountCopy(CopyKind::SdlBlit, width, height);
+    CountPresent();
 }
 
 RECT Whole(const gdi::Surface& surface) { return RECT{0, 0, surface.width, surface.height}; }

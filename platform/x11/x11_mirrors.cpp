@@ -74,8 +74,16 @@ bool ImageOf(const gdi::Surface& surface, XImage& image) {
     return XInitImage(&image) != 0;
 }
 
+// Set when window pixels were asked of the server; the next flush sends them, a present.
+bool windowDrawn = false;
+
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
+
+void Sent(CopyKind kind, const RECT& part, bool toWindow) {
+    CountCopy(kind, Width(part), Height(part));
+    if (toWindow) windowDrawn = true;
+}
 
 }  // namespace
 
@@ -99,12 +107,12 @@ bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
                      Height(part), False);
         // The server reads the pixels where they are: the client draws on them again only after it has.
         XSync(display, False);
-        CountCopy(CopyKind::SharedUpload, Width(part), Height(part));
+        Sent(CopyKind::SharedUpload, part, !ownsPixmap_);
         return true;
     }
     XPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
               Height(part));
-    CountCopy(CopyKind::Upload, Width(part), Height(part));
+    Sent(CopyKind::Upload, part, !ownsPixmap_);
     return true;
 }
 
@@ -133,7 +141,7 @@ bool X11Mirror::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) {
     if (other == nullptr || !Usable() || !other->Usable() || other->connection_ != connection_) return false;
     XCopyArea(connection_->display, other->drawable_, drawable_, connection_->gc, from.x, from.y, Width(to), Height(to),
               to.left, to.top);
-    CountCopy(CopyKind::ServerCopy, Width(to), Height(to));
+    Sent(CopyKind::ServerCopy, to, !ownsPixmap_);
     return true;
 }
 
@@ -141,7 +149,7 @@ bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
     if (!Usable()) return false;
     XSetForeground(connection_->display, connection_->gc, pixel);
     XFillRectangle(connection_->display, drawable_, connection_->gc, part.left, part.top, Width(part), Height(part));
-    CountCopy(CopyKind::ServerFill, Width(part), Height(part));
+    Sent(CopyKind::ServerFill, part, !ownsPixmap_);
     return true;
 }
 
@@ -195,6 +203,8 @@ void SharePixelsWithX11() {
 void FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
     if (connection && connection->display != nullptr) XFlush(connection->display);
+    if (windowDrawn) CountPresent();
+    windowDrawn = false;
 }
 
 void CloseMirrors() {
