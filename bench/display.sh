@@ -1,6 +1,8 @@
 # Sourced by the benchmark scripts: a virtual X display of a given size of the scripts' own, so
-# that Wine's screen is as large as the native benchmarks' headless screen.
-#   start_display 1920x1080    sets DISPLAY; the display ends with the script
+# that Wine's screen is as large as the native benchmarks' headless screen. The X server picks a
+# free display number itself and says which once it takes connections.
+#   start_display 1920x1080    sets DISPLAY and display_pid; the display ends with the script
+#   stop_display               ends it before, for a display of another size
 display_pid=""
 
 stop_display() {
@@ -12,21 +14,21 @@ stop_display() {
 }
 
 start_display() {
-    local size="$1" n
-    for n in $(seq 150 220); do
-        { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-        display_pid=$!
-        for _ in $(seq 1 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        stop_display
+    local size="$1" number_file number=""
+    number_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    display_pid=$!
+    for _ in $(seq 1 200); do
+        number="$(head -n 1 "$number_file")"
+        [ -n "$number" ] && break
+        kill -0 "$display_pid" 2>/dev/null || break
+        sleep 0.05
     done
-    echo "no X display could be started" >&2
-    return 1
+    rm -f "$number_file"
+    if [ -z "$number" ]; then
+        stop_display
+        echo "no X display could be started" >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
 }
