@@ -1,5 +1,6 @@
 #include "savers/common/dialog_fields.h"
 
+#include "savers/common/saver_common.h"
 #include "shell/shell.h"
 
 namespace {
@@ -20,7 +21,38 @@ int32_t ReadField(HWND dialog, const DialogField& field) {
     return field.limit ? field.limit(value) : value;
 }
 
+void StoreSetting(const FieldSetting& setting, int32_t value) {
+    if (setting.unsigned16) {
+        *setting.unsigned16 = static_cast<uint16_t>(value);
+    } else {
+        *setting.signed32 = value;
+    }
+}
+
 }  // namespace
+
+FieldRange RangeOfField(const DialogField& field) {
+    FieldRange range{0, 1};
+    if (field.setting.kind == FieldKind::Unsigned) range = {0, 65535};
+    if (field.setting.kind == FieldKind::Signed) range = {INT32_MIN, INT32_MAX};
+    // Every limit of the family is a clamp, so the ends of the range map to its ends.
+    if (field.limit) range = {field.limit(range.low), field.limit(range.high)};
+    return range;
+}
+
+int32_t ClampToField(const DialogField& field, int64_t value) {
+    const FieldRange range = RangeOfField(field);
+    if (value < range.low) return range.low;
+    if (value > range.high) return range.high;
+    return static_cast<int32_t>(value);
+}
+
+void ReadFieldSettings(const DialogField* fields, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t value = ReadProfileInt(fields[i].key, fields[i].defaultValue);
+        StoreSetting(fields[i].setting, fields[i].limit ? fields[i].limit(value) : value);
+    }
+}
 
 void ShowDialogFields(HWND dialog, const DialogField* fields, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -34,12 +66,7 @@ void ShowDialogFields(HWND dialog, const DialogField* fields, size_t count) {
 
 BOOL SaveDialogFields(HWND dialog, const DialogField* fields, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const int32_t value = ReadField(dialog, fields[i]);
-        if (fields[i].setting.unsigned16) {
-            *fields[i].setting.unsigned16 = static_cast<uint16_t>(value);
-        } else {
-            *fields[i].setting.signed32 = value;
-        }
+        StoreSetting(fields[i].setting, ReadField(dialog, fields[i]));
     }
     for (size_t i = 0; i < count; ++i) {
         const FieldSetting& setting = fields[i].setting;

@@ -1,6 +1,7 @@
 // The settings a dialog shows and saves, each described once as a row of a table: its control,
 // its profile key, how it reads (an unsigned or a signed number, or a check box), the setting it
-// holds and any limit on what is read back.
+// holds, any limit on what is read back, its default, and the name and label under which the
+// native command line and xscreensaver's settings offer it.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,24 @@ struct DialogField {
     const char* key;      // the key in the program's own profile section
     FieldSetting setting;
     int32_t (*limit)(int32_t) = nullptr;  // applied to the number read back; null for none
+    int32_t defaultValue = 0;              // what a missing key reads
+    const char* option = nullptr;          // ASCII option name ("speed"); null when no control shows it
+    const char8_t* label = nullptr;        // the dialog's own words for it, UTF-8
 };
+
+// The values a field's read-back can give: its kind's range (0..65535 for an unsigned number,
+// the signed 32-bit range for a signed one, 0..1 for a check box) through its limit.
+struct FieldRange {
+    int32_t low;
+    int32_t high;
+};
+FieldRange RangeOfField(const DialogField& field);
+// A value brought into the field's range.
+int32_t ClampToField(const DialogField& field, int64_t value);
+
+// Every setting from its key by the profile read rule (a missing key reads the default), through
+// the field's limit, in table order.
+void ReadFieldSettings(const DialogField* fields, size_t count);
 
 // WM_INITDIALOG: each number setting in its field, in signed or unsigned decimal. Check boxes
 // are only read back: the dialogs never set them.

@@ -1,7 +1,9 @@
 #include "savers/field/field_settings.h"
 
+#include <iterator>
+
 #include "savers/common/profile_keys.h"
-#include "savers/common/saver_common.h"
+#include "savers/common/saver_description.h"
 #include "shell/shell.h"
 
 SaverSettings saverSettings;
@@ -12,12 +14,22 @@ int32_t ClampSpriteCount(int32_t value) {
     return value;
 }
 
-void ReadSaverSettings() {
-    saverSettings.speed = static_cast<uint16_t>(ReadProfileInt(kSpeedKey, 0));
-    saverSettings.spriteCount = static_cast<uint16_t>(ClampSpriteCount(ReadProfileInt(kSpriteCountKey, 50)));
-    saverSettings.startX = ReadProfileInt(kStartXKey, 0);
-    saverSettings.startY = ReadProfileInt(kStartYKey, 0);
-    saverSettings.velocityX = ReadProfileInt(kVelocityXKey, 12);
-    saverSettings.velocityY = ReadProfileInt(kVelocityYKey, 9);
-    saverSettings.pwProtected = ReadProfileInt(shellState.keyName, 0);
-}
+namespace {
+
+const DialogField kFields[] = {
+    {101, kSpeedKey, Unsigned16(&saverSettings.speed), nullptr, 0, "speed", u8"速度の設定 (ﾐﾘ秒)"},
+    {102, kSpriteCountKey, Unsigned16(&saverSettings.spriteCount), ClampSpriteCount, 50, "count", u8"こぱるの数"},
+    {103, kStartXKey, Signed32(&saverSettings.startX), nullptr, 0, "start-x", u8"最初のX位置"},
+    {104, kStartYKey, Signed32(&saverSettings.startY), nullptr, 0, "start-y", u8"最初のY位置"},
+    {105, kVelocityXKey, Signed32(&saverSettings.velocityX), nullptr, 12, "velocity-x", u8"最初のX速度"},
+    {106, kVelocityYKey, Signed32(&saverSettings.velocityY), nullptr, 9, "velocity-y", u8"最初のY速度"},
+    // The dialog has no password check box: this reads 0, and no option offers it.
+    {108, shellState.keyName, CheckBox(&saverSettings.pwProtected)},
+};
+
+}  // namespace
+
+const SaverDescription saverDescription = {
+    "KOPARU3", "slides a window over a field of up to 200 little figures", kFields, std::size(kFields)};
+
+void ReadSaverSettings() { ReadFieldSettings(kFields, std::size(kFields)); }

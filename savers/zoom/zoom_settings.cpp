@@ -1,12 +1,25 @@
 #include "savers/zoom/zoom_settings.h"
 
+#include <iterator>
+
 #include "savers/common/profile_keys.h"
-#include "savers/common/saver_common.h"
+#include "savers/common/saver_description.h"
 #include "shell/shell.h"
 
 SaverSettings saverSettings;
 
-void ReadSaverSettings() {
-    saverSettings.speed = static_cast<uint16_t>(ReadProfileInt(kSpeedKey, 0));
-    saverSettings.pwProtected = ReadProfileInt(shellState.keyName, 0);
-}
+namespace {
+
+const DialogField kFields[] = {
+    {101, kSpeedKey, Unsigned16(&saverSettings.speed), nullptr, 0, "speed", u8"速度の設定 (ﾐﾘ秒)"},
+    // The dialog has no password check box: this reads 0, and no option offers it.
+    {108, shellState.keyName, CheckBox(&saverSettings.pwProtected)},
+};
+
+}  // namespace
+
+const SaverDescription saverDescription = {
+    "KOPARU2", "grows a little figure from the centre of the screen until it fills its width", kFields,
+    std::size(kFields)};
+
+void ReadSaverSettings() { ReadFieldSettings(kFields, std::size(kFields)); }
