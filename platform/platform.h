@@ -15,6 +15,16 @@ void PlatformInitialize(int argc, char** argv);
 // by XSCREENSAVER_WINDOW), which is then its screen. For save runs: called by the program's main
 // after PlatformInitialize, before anything uses the display.
 void PlatformAllowHostWindow(void);
+// After PlatformAllowHostWindow: the run shows in the X window that `windowIdText` names
+// (decimal, or hexadecimal after "0x"), as if XSCREENSAVER_WINDOW named it (-window-id).
+void PlatformUseHostWindow(const char* windowIdText);
+// After PlatformAllowHostWindow: the run shows on the screen's root window (-root), unless
+// XSCREENSAVER_WINDOW names a window, which then wins as it does for xscreensaver's hacks.
+void PlatformUseRootWindow(void);
+
+// The folder that stands in for the Windows directory, where control.ini lives (UTF-8, not
+// created by asking); empty when there is no home folder.
+const char* PlatformWindowsFolder(void);
 
 // Registers the program's compiled resources: the bytes of a standard .res file.
 // The embedded resource object of each program calls it during static initialisation.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/kernel/codepage.h"
+#include "platform/platform.h"
 #include "platform/win32.h"
 
 namespace platform::kernel {
@@ -32,7 +33,7 @@ void MakeDirectories(const std::string& path) {
 
 }  // namespace
 
-std::string WindowsDirectory() {
+std::string WindowsDirectoryPath() {
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         config = xdg;
@@ -42,13 +43,24 @@ std::string WindowsDirectory() {
         config = home + "/.config";
     }
     while (config.size() > 1 && config.back() == '/') config.pop_back();
-    std::string folder = config + "/koparu";
+    return config + "/koparu";
+}
+
+std::string WindowsDirectory() {
+    std::string folder = WindowsDirectoryPath();
+    if (folder.empty()) return folder;
     struct stat st{};
     if (stat(folder.c_str(), &st) != 0) MakeDirectories(folder);
     return folder;
 }
 
 }  // namespace platform::kernel
+
+const char* PlatformWindowsFolder(void) {
+    static std::string folder;
+    folder = platform::kernel::WindowsDirectoryPath();
+    return folder.c_str();
+}
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     std::string ansi = platform::text::ToAnsi(platform::text::FromUtf8(platform::kernel::WindowsDirectory()));

@@ -16,3 +16,7 @@ void PlatformInitialize(int argc, char** argv) {
 }
 
 void PlatformAllowHostWindow(void) { platform::sdl::AllowXScreenSaverWindow(); }
+
+void PlatformUseHostWindow(const char* windowIdText) { platform::sdl::UseGivenWindow(windowIdText); }
+
+void PlatformUseRootWindow(void) { platform::sdl::UseRootWindow(); }

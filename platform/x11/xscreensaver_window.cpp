@@ -13,7 +13,12 @@ namespace platform::sdl {
 
 namespace {
 
+bool allowed = false;
 bool inHostWindow = false;
+// The window given on the command line, which names it as the variable would; or the root window.
+bool idGiven = false;
+std::string givenId;
+bool onRoot = false;
 // Our own connection: the children are its windows, and go with it when the process ends.
 Display* connection = nullptr;
 Window host = 0;
@@ -24,6 +29,8 @@ const char* Variable() {
     const char* value = std::getenv("XSCREENSAVER_WINDOW");
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
+
+const char* NamedId() { return idGiven ? givenId.c_str() : Variable(); }
 
 Window XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -41,18 +48,39 @@ Display* SdlConnectionOf(SDL_Window* window) {
 
 }  // namespace
 
-void AllowXScreenSaverWindow() { inHostWindow = Variable() != nullptr; }
+void AllowXScreenSaverWindow() {
+    allowed = true;
+    inHostWindow = Variable() != nullptr;
+}
+
+void UseGivenWindow(const char* idText) {
+    if (!allowed) return;
+    idGiven = true;
+    givenId = idText != nullptr ? idText : "";
+    onRoot = false;
+    inHostWindow = true;
+}
+
+void UseRootWindow() {
+    if (!allowed || idGiven || Variable() != nullptr) return;
+    onRoot = true;
+    inHostWindow = true;
+}
 
 bool InXScreenSaverWindow() { return inHostWindow; }
 
-std::string XScreenSaverWindowSetting() { return std::string("XSCREENSAVER_WINDOW=") + Variable(); }
+std::string XScreenSaverWindowSetting() {
+    if (idGiven) return "--window-id " + givenId;
+    if (onRoot) return "--root";
+    return std::string("XSCREENSAVER_WINDOW=") + Variable();
+}
 
 bool OpenXScreenSaverWindow(std::string& why) {
     const std::string named = XScreenSaverWindowSetting();
     const char* display = std::getenv("DISPLAY");
     const std::string on = std::string(" on X display ") + (display != nullptr ? display : "");
     uint32_t id = 0;
-    if (!ParseWindowId(Variable(), id)) {
+    if (!onRoot && !ParseWindowId(NamedId(), id)) {
         why = named + " names no window" + on;
         return false;
     }
@@ -61,6 +89,7 @@ bool OpenXScreenSaverWindow(std::string& why) {
         why = "cannot open X display " + std::string(display != nullptr ? display : "");
         return false;
     }
+    if (onRoot) id = static_cast<uint32_t>(DefaultRootWindow(connection));
     // A window that is not there is an error, which the quiet error handler drops.
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(connection, id, &attributes) == 0) {

@@ -18,6 +18,11 @@ namespace platform::sdl {
 // This run may show in xscreensaver's window (a save run); without the call the variable is
 // ignored. Called at start-up, before anything uses the display.
 void AllowXScreenSaverWindow();
+// After the call above: the run shows in the window that the command line names instead
+// (-window-id), which wins over the variable.
+void UseGivenWindow(const char* idText);
+// After the call above: the run shows on the root window (-root), unless a window is named.
+void UseRootWindow();
 // True when this run shows in xscreensaver's window: it is allowed and the variable is set.
 bool InXScreenSaverWindow();
 // "XSCREENSAVER_WINDOW=" and the variable's value, for the line that says the run cannot show.
