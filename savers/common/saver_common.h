@@ -6,8 +6,14 @@
 // WM_ERASEBKGND: the whole client area black; the caller returns 0 without passing it on.
 void FillClientBlack(HWND hwnd, HDC dc);
 
-// One integer setting from the program's own profile section, by the profile's read rule.
+// One integer setting from the program's own profile section, by the profile's read rule, unless
+// this run overrides the key.
 int ReadProfileInt(const char* key, int defaultValue);
+// For the rest of this run the key reads `value`, whatever the profile holds; nothing is written.
+// The native command line's options of a save run; a key overridden twice keeps the last value.
+void OverrideProfileInt(const char* key, int value);
+// Every key reads the profile again.
+void ClearProfileOverrides();
 
 // True for the shell's help message (F1 in a settings dialog), which every dialog answers with
 // the About box.

@@ -1,0 +1,33 @@
+// The native programs' command line in front of the mode table: what GNU programs and
+// xscreensaver's hacks take (--help, --version, --root, --window-id, and each setting of the
+// dialog as an option), and the arguments that are left for the mode table. Pure text processing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "savers/common/saver_description.h"
+
+enum class CommandAction { Run, Help, Version, Fail };
+
+struct SettingOverride {
+    const DialogField* field;
+    int32_t value;  // within the field's range
+};
+
+struct CommandOptions {
+    CommandAction action = CommandAction::Run;
+    std::string failure;                 // Fail: the one line for standard error
+    std::vector<std::string> complaints;  // Run: a line for each option value that is no number
+    bool root = false;
+    const char* windowId = nullptr;       // the text given, checked when the display opens
+    std::vector<SettingOverride> overrides;
+    // argv[0] and every argument the mode table reads, in their order; "/s" when only -root or
+    // -window-id asked for a run.
+    std::vector<char*> modeArguments;
+};
+
+// -h and --help, --version and an unknown option beginning with "--" end the reading; every other
+// argument not named above goes to the mode table as it is ("--" passes all that follow).
+CommandOptions ReadCommandOptions(int argc, char** argv, const SaverDescription& saver);

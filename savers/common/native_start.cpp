@@ -1,0 +1,43 @@
+#include "savers/common/native_start.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "savers/common/command_options.h"
+#include "savers/common/saver_common.h"
+#include "savers/common/saver_description.h"
+#include "shell/shell.h"
+
+int StartNativeProgram(int argc, char** argv) {
+    const CommandOptions options = ReadCommandOptions(argc, argv, saverDescription);
+    switch (options.action) {
+    case CommandAction::Help: {
+        const std::string folder = PlatformWindowsFolder();
+        const std::string profile = folder.empty() ? "$HOME/.config/koparu/control.ini" : folder + "/control.ini";
+        std::fputs(UsageText(saverDescription, profile).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    case CommandAction::Version:
+        std::printf("%s %s\n", saverDescription.program, KOPARU_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandAction::Fail:
+        std::fprintf(stderr, "%s\n", options.failure.c_str());
+        return 2;
+    case CommandAction::Run:
+        break;
+    }
+    for (const std::string& complaint : options.complaints) std::fprintf(stderr, "%s\n", complaint.c_str());
+
+    std::vector<char*> arguments = options.modeArguments;
+    arguments.push_back(nullptr);
+    PlatformInitialize(static_cast<int>(options.modeArguments.size()), arguments.data());
+    // xscreensaver gives its hacks a window to draw in: only a save run shows there, and only a
+    // save run takes the settings' options, which the dialog would otherwise write.
+    if (ChooseShellMode(SkipProgramName(GetCommandLineW())) != ShellMode::Save) return -1;
+    PlatformAllowHostWindow();
+    if (options.windowId) PlatformUseHostWindow(options.windowId);
+    if (options.root) PlatformUseRootWindow();
+    for (const SettingOverride& setting : options.overrides) OverrideProfileInt(setting.field->key, setting.value);
+    return -1;
+}
