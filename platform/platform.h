@@ -21,6 +21,9 @@ void PlatformUseHostWindow(const char* windowIdText);
 // After PlatformAllowHostWindow: the run shows on the screen's root window (-root), unless
 // XSCREENSAVER_WINDOW names a window, which then wins as it does for xscreensaver's hacks.
 void PlatformUseRootWindow(void);
+// The exit code of this run if its display goes away under it (the X server ends, or drops the
+// connection): the run then ends at once, saying so in one line on standard error. 1 unless set.
+void PlatformSetExitCodeOnDisplayLoss(int code);
 
 // The folder that stands in for the Windows directory, where control.ini lives (UTF-8, not
 // created by asking); empty when there is no home folder.

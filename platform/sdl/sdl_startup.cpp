@@ -6,6 +6,7 @@
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/x11/x11_errors.h"
 #include "platform/x11/xscreensaver_window.h"
 
 void PlatformInitialize(int argc, char** argv) {
@@ -20,3 +21,5 @@ void PlatformAllowHostWindow(void) { platform::sdl::AllowXScreenSaverWindow(); }
 void PlatformUseHostWindow(const char* windowIdText) { platform::sdl::UseGivenWindow(windowIdText); }
 
 void PlatformUseRootWindow(void) { platform::sdl::UseRootWindow(); }
+
+void PlatformSetExitCodeOnDisplayLoss(int code) { platform::sdl::SetExitCodeOnLostDisplay(code); }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,9 +22,6 @@ bool Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
-
-// The one word a native program says: why nothing can be shown, naming the display it tried.
-void SayNoDisplay(const std::string& why) { std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str()); }
 
 std::string DisplaysTried() {
     std::string tried;
@@ -51,7 +49,7 @@ const char* DisplayDrivers() {
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
-        SayNoDisplay(InXScreenSaverWindow() ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
+        SayWhyNothingShows(InXScreenSaverWindow() ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
                                             : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
@@ -66,20 +64,25 @@ bool OpenVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A click on an inactive window is delivered as well as activating it, as on the platform.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    LeaveOnLostDisplay();
+    errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        SayNoDisplay("cannot open " + DisplaysTried());
+        const int error = errno;
+        SayWhyNothingShows("cannot open " + DisplaysTried() + (Named("DISPLAY") ? WhyXDisplayDoesNotOpen(error) : ""));
         return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_Quit();
-        SayNoDisplay(DisplaysTried() + " has no screen");
+        SayWhyNothingShows(DisplaysTried() + " has no screen");
         return false;
     }
     IgnoreX11Errors();
+    // Again, in case SDL put in its own.
+    LeaveOnLostDisplay();
     std::string noWindow;
     if (InXScreenSaverWindow() && !OpenXScreenSaverWindow(noWindow)) {
         SDL_Quit();
-        SayNoDisplay(noWindow);
+        SayWhyNothingShows(noWindow);
         return false;
     }
     // Keys arrive as key events only: WM_CHAR comes from TranslateMessage, not from an input method.
@@ -88,6 +91,10 @@ bool OpenVideo() {
 }
 
 }  // namespace
+
+void SayWhyNothingShows(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
+}
 
 void NameProgram(const char* argv0) {
     if (argv0 == nullptr || *argv0 == '\0') return;

@@ -1,8 +1,18 @@
 #include "platform/x11/x11_errors.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/sdl/sdl_video.h"
 
 namespace platform::sdl {
 
@@ -14,6 +24,19 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
 
 int DropError(void*, void*) { return 0; }
 
+std::atomic<int> exitCodeOnLoss{1};
+std::atomic<bool> leaving{false};
+
+[[noreturn]] int Leave(Display* display) {
+    // Any thread that meets the dead connection too waits here for the first to end the process.
+    if (!leaving.exchange(true)) {
+        const char* name = display != nullptr ? DisplayString(display) : nullptr;
+        SayWhyNothingShows(std::string("lost the connection to X display ") + (name != nullptr ? name : ""));
+        _exit(exitCodeOnLoss.load());
+    }
+    for (;;) pause();
+}
+
 }  // namespace
 
 void IgnoreX11Errors() {
@@ -24,6 +47,43 @@ void IgnoreX11Errors() {
     if (xlib == nullptr) return;
     auto set = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
     if (set != nullptr) set(DropError);
+}
+
+std::string WhyXOpenFailed(int error) {
+    // Only these say something true about the process or the system. Others are left behind by
+    // what Xlib does on the way (its reads leave EAGAIN), or mean no server listens there, which
+    // the display's name says.
+    if (error != EMFILE && error != ENFILE && error != ENOMEM && error != ENOBUFS && error != EACCES) return "";
+    std::string reason = std::strerror(error);
+    if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+        std::islower(static_cast<unsigned char>(reason[1]))) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return ": " + reason;
+}
+
+std::string WhyXDisplayDoesNotOpen(int errorAfterStart) {
+    // SDL opens two connections; the second may be the one that failed.
+    Display* first = nullptr;
+    int error = 0;
+    for (int attempt = 0; attempt < 2 && error == 0; ++attempt) {
+        errno = 0;
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) error = errno != 0 ? errno : -1;
+        if (attempt == 0) first = display;
+        else if (display != nullptr) XCloseDisplay(display);
+    }
+    if (first != nullptr) XCloseDisplay(first);
+    return WhyXOpenFailed(error != 0 ? error : errorAfterStart);
+}
+
+void SetExitCodeOnLostDisplay(int code) { exitCodeOnLoss.store(code); }
+
+void LeaveOnLostDisplay() {
+    // A write to a connection that the server has closed raises SIGPIPE, whose default action
+    // would end the process with no word before Xlib could see the error.
+    signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(Leave);
 }
 
 }  // namespace platform::sdl

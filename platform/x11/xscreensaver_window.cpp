@@ -3,11 +3,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 
+#include "platform/sdl/sdl_video.h"
 #include "platform/x11/window_id_text.h"
+#include "platform/x11/x11_errors.h"
 
 namespace platform::sdl {
 
@@ -46,6 +49,14 @@ Display* SdlConnectionOf(SDL_Window* window) {
     return info.info.x11.display;
 }
 
+std::string DisplayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
+// The line for a window that is not there, or that cannot hold ours.
+std::string NoWindow() { return XScreenSaverWindowSetting() + " names no window on X display " + DisplayName(); }
+
 }  // namespace
 
 void AllowXScreenSaverWindow() {
@@ -76,17 +87,15 @@ std::string XScreenSaverWindowSetting() {
 }
 
 bool OpenXScreenSaverWindow(std::string& why) {
-    const std::string named = XScreenSaverWindowSetting();
-    const char* display = std::getenv("DISPLAY");
-    const std::string on = std::string(" on X display ") + (display != nullptr ? display : "");
     uint32_t id = 0;
     if (!onRoot && !ParseWindowId(NamedId(), id)) {
-        why = named + " names no window" + on;
+        why = NoWindow();
         return false;
     }
+    errno = 0;
     connection = XOpenDisplay(nullptr);
     if (connection == nullptr) {
-        why = "cannot open X display " + std::string(display != nullptr ? display : "");
+        why = "cannot open X display " + DisplayName() + WhyXOpenFailed(errno);
         return false;
     }
     if (onRoot) id = static_cast<uint32_t>(DefaultRootWindow(connection));
@@ -95,7 +104,7 @@ bool OpenXScreenSaverWindow(std::string& why) {
     if (XGetWindowAttributes(connection, id, &attributes) == 0) {
         XCloseDisplay(connection);
         connection = nullptr;
-        why = named + " names no window" + on;
+        why = NoWindow();
         return false;
     }
     host = id;
@@ -121,13 +130,18 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
                                        DefaultVisual(connection, screen), CWBackPixel | CWBorderPixel | CWColormap,
                                        &attributes);
     XMapWindow(connection, child);
-    // SDL's connection must find the window; it is not there if xscreensaver's has just gone.
+    // SDL's connection must find the window. It is not there if xscreensaver's has just gone, or
+    // if X refused it a parent of that window's kind (InputOnly).
     XWindowAttributes created{};
-    if (XGetWindowAttributes(connection, child, &created) == 0) return nullptr;
+    if (XGetWindowAttributes(connection, child, &created) == 0) {
+        SayWhyNothingShows(NoWindow());
+        return nullptr;
+    }
     SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(child)));
     if (adopted == nullptr) {
         XDestroyWindow(connection, child);
         XFlush(connection);
+        SayWhyNothingShows(NoWindow());
         return nullptr;
     }
     // SDL selects input on the windows it adopts: these hear only of their exposure and their end.

@@ -32,9 +32,12 @@ int StartNativeProgram(int argc, char** argv) {
     std::vector<char*> arguments = options.modeArguments;
     arguments.push_back(nullptr);
     PlatformInitialize(static_cast<int>(options.modeArguments.size()), arguments.data());
+    const bool save = ChooseShellMode(SkipProgramName(GetCommandLineW())) == ShellMode::Save;
+    // A display that goes away ends a save run as any input would, and the dialog as Cancel does.
+    PlatformSetExitCodeOnDisplayLoss(save ? 0 : 1);
     // xscreensaver gives its hacks a window to draw in: only a save run shows there, and only a
     // save run takes the settings' options, which the dialog would otherwise write.
-    if (ChooseShellMode(SkipProgramName(GetCommandLineW())) != ShellMode::Save) return -1;
+    if (!save) return -1;
     PlatformAllowHostWindow();
     if (options.windowId) PlatformUseHostWindow(options.windowId);
     if (options.root) PlatformUseRootWindow();

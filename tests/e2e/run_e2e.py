@@ -265,6 +265,30 @@ def default_end_signals():
         signal.signal(number, signal.SIG_DFL)
 
 
+def start_xvfb(options=()):
+    """A fresh Xvfb on a display number of its own choosing: the process, and the display's name."""
+    read_end, write_end = os.pipe()
+    # -wr: wherever the saver's window failed to cover the screen, the frame checks see white.
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
+         "-wr", "-noreset", *options],
+        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            os.close(read_end)
+            xvfb.kill()
+            xvfb.wait()
+            raise Failure("Xvfb did not report a display")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
 class Session:
     """One Xvfb, one fresh home folder, and the programs started in them."""
 
@@ -290,24 +314,8 @@ class Session:
         return self
 
     def start_xvfb(self):
-        read_end, write_end = os.pipe()
-        # -wr: wherever the saver's window failed to cover the screen, the frame checks see white.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp",
-             "-wr", "-noreset"] + (["-ac"] if self.open_to_all else []),
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                raise Failure("Xvfb did not report a display")
-            number += chunk
-        os.close(read_end)
-        return ":" + number.decode().strip()
+        self.xvfb, display = start_xvfb(["-ac"] if self.open_to_all else [])
+        return display
 
     def __exit__(self, *exc):
         for process, output in self.processes:

@@ -10,8 +10,9 @@ Scenarios:
   preview          the program given a small window of another client: it draws only inside it,
                    as on a screen of that size; the input stays that client's; SIGTERM ends it,
                    and so does the end of that window
-  no-window        XSCREENSAVER_WINDOW naming no window, or a window that is gone: one line on
-                   standard error, exit code 0, nothing written; configuration mode ignores it
+  no-window        XSCREENSAVER_WINDOW naming no window, a window that is gone, or an InputOnly
+                   window: one line on standard error, exit code 0, nothing written;
+                   configuration mode ignores it
 """
 
 import os
@@ -307,7 +308,11 @@ def scenario_no_window(session, saver):
     gone = x.screen().root.create_window(0, 0, 10, 10, 0, x.screen().root_depth)
     gone.destroy()
     x.sync()
-    for value in ("0x", "none", "0", hex(gone.id), str(gone.id)):
+    # A window that is there, but that no window can be made in.
+    input_only = x.screen().root.create_window(0, 0, 10, 10, 0, 0, X.InputOnly, X.CopyFromParent)
+    input_only.map()
+    x.sync()
+    for value in ("0x", "none", "0", hex(gone.id), str(gone.id), hex(input_only.id)):
         env = dict(session.env, XSCREENSAVER_WINDOW=value)
         run_e2e.expect_no_display_line(session, "/s", env, 0, f"XSCREENSAVER_WINDOW={value} ", session.env["DISPLAY"])
     # A window named, but no X display to look for it on.
