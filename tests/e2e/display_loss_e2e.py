@@ -265,8 +265,10 @@ def scenario_no_descriptors(session, _):
                         break
                     said = process.stderr.read().decode("utf-8", "replace")
                     what = f"{session.name} {mode} with {count} descriptors"
-                    if process.returncode != code or process.stdout.read():
-                        raise Failure(f"{what} exited with {process.returncode}, printing on standard output")
+                    if process.returncode != code:
+                        raise Failure(f"{what} exited with {process.returncode}, expected {code}: {said[:300]!r}")
+                    if process.stdout.read():
+                        raise Failure(f"{what} printed on standard output")
                     if said.count("\n") != 1 or not said.startswith(session.name + ": ") or name not in said:
                         raise Failure(f"{what} said {said!r}, not one line naming {name}")
                     if "cannot open X display" in said:
@@ -300,6 +302,11 @@ def main(argv):
     if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
+    if argv[1] == "no-descriptors" and any(key.endswith("SAN_OPTIONS") for key in os.environ):
+        # The sanitizers' runtime opens descriptors for its own checks (a pipe to test whether
+        # memory can be read): starved of them, it reports faults that are not there.
+        print("skipped: a sanitized build cannot be starved of descriptors", file=sys.stderr)
+        return run_e2e.SKIPPED
     return run_e2e.run(SCENARIOS, argv[1], argv[2], argv[3], ("Xvfb",), display=False)
 
 
