@@ -49,8 +49,9 @@ const char* DisplayDrivers() {
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
-        SayWhyNothingShows(InXScreenSaverWindow() ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
-                                            : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SayWhyNothingShows(InXScreenSaverWindow()
+                               ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
+                               : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
@@ -67,8 +68,8 @@ bool OpenVideo() {
     LeaveOnLostDisplay();
     errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const int error = errno;
-        SayWhyNothingShows("cannot open " + DisplaysTried() + (Named("DISPLAY") ? WhyXDisplayDoesNotOpen(error) : ""));
+        const std::string why = Named("DISPLAY") ? WhyXDisplayDoesNotOpen(errno) : "";
+        SayWhyNothingShows("cannot open " + DisplaysTried() + why);
         return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
@@ -92,9 +93,9 @@ bool OpenVideo() {
 
 }  // namespace
 
-void SayWhyNothingShows(const std::string& why) {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), why.c_str());
-}
+void SayWhyNothingShows(const char* why) { std::fprintf(stderr, "%s: %s\n", programName.c_str(), why); }
+
+void SayWhyNothingShows(const std::string& why) { SayWhyNothingShows(why.c_str()); }
 
 void NameProgram(const char* argv0) {
     if (argv0 == nullptr || *argv0 == '\0') return;

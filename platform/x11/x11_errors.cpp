@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -30,8 +31,11 @@ std::atomic<bool> leaving{false};
 [[noreturn]] int Leave(Display* display) {
     // Any thread that meets the dead connection too waits here for the first to end the process.
     if (!leaving.exchange(true)) {
+        // Another thread may hold the allocator's lock: the line is made on the stack.
         const char* name = display != nullptr ? DisplayString(display) : nullptr;
-        SayWhyNothingShows(std::string("lost the connection to X display ") + (name != nullptr ? name : ""));
+        char line[256];
+        std::snprintf(line, sizeof line, "lost the connection to X display %s", name != nullptr ? name : "");
+        SayWhyNothingShows(line);
         _exit(exitCodeOnLoss.load());
     }
     for (;;) pause();
