@@ -52,6 +52,7 @@ enum class InputKind {
     DeactivateApp,  // another program took the activation
     ActivateApp,    // this program got it back
     EndProgram,     // the program is asked to end, as a task manager asks it (a termination signal)
+    DisplayChanged, // the screen has a new size, which ScreenSize() now gives
 };
 
 struct InputEvent {

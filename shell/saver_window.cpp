@@ -29,6 +29,14 @@ void NudgeCursor() {
     SetCursorPos(final.x, final.y);
 }
 
+// The whole desktop, which the saver window covers.
+SIZE DesktopSize() {
+    HDC screen = GetDC(nullptr);
+    SIZE size{GetDeviceCaps(screen, DESKTOPHORZRES), GetDeviceCaps(screen, DESKTOPVERTRES)};
+    ReleaseDC(nullptr, screen);
+    return size;
+}
+
 }  // namespace
 
 BOOL CreateSaverWindow(HINSTANCE instance) {
@@ -42,14 +50,10 @@ BOOL CreateSaverWindow(HINSTANCE instance) {
     windowClass.lpszClassName = kSaverClassName;
     if (RegisterClassW(&windowClass) == 0) return 0;
 
-    HDC screen = GetDC(nullptr);
-    int width = GetDeviceCaps(screen, DESKTOPHORZRES);
-    int height = GetDeviceCaps(screen, DESKTOPVERTRES);
-    ReleaseDC(nullptr, screen);
-
+    const SIZE desktop = DesktopSize();
     HWND window = CreateWindowExW(WS_EX_TOPMOST, kSaverClassName, L"",
-                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width, height,
-                                  nullptr, nullptr, instance, nullptr);
+                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, desktop.cx,
+                                  desktop.cy, nullptr, nullptr, instance, nullptr);
     shellState.saverWindow = window;
     return window != nullptr ? 1 : 0;
 }
@@ -85,6 +89,13 @@ LRESULT ShellDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSCOMMAND:
         if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
         break;
+    case WM_DISPLAYCHANGE: {
+        // The screen has a new size: the window covers it again, all black until the next frame.
+        const SIZE desktop = DesktopSize();
+        MoveWindow(hwnd, 0, 0, desktop.cx, desktop.cy, TRUE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+    }
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

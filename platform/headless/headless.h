@@ -45,6 +45,7 @@ void CloseBox(HWND topLevel);                     // the caption's close box
 void DeactivateApp();                             // another program takes the activation
 void ActivateApp();                               // and gives it back
 void EndProgram();                                // the process is asked to end (a termination signal)
+void ResizeScreen(int width, int height);         // the screen takes a new size, and says so
 
 uint64_t Now();                                   // virtual ms since Start
 unsigned TimerMessages();                         // WM_TIMER messages dispatched since Start

@@ -28,6 +28,12 @@ POINT HeadlessBackend::ClampToScreen(POINT p) const {
     return POINT{std::clamp<LONG>(p.x, 0, width_ - 1), std::clamp<LONG>(p.y, 0, height_ - 1)};
 }
 
+void HeadlessBackend::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    cursor_ = ClampToScreen(cursor_);
+}
+
 void HeadlessBackend::AddAction(uint64_t timeMs, std::function<void()> action) {
     script_.push_back(Action{timeMs, nextOrder_++, std::move(action)});
 }

@@ -34,6 +34,8 @@ public:
     void AddAction(uint64_t timeMs, std::function<void()> action);
     void AddIdleCallback(std::function<void()> callback) { idle_.push_back(std::move(callback)); }
     POINT ClampToScreen(POINT p) const;
+    // The screen's new size; the cursor stays on it.
+    void Resize(int width, int height);
 
     uint64_t Elapsed() const { return elapsed_; }
     unsigned Presents() const { return presents_; }

@@ -16,9 +16,12 @@
 namespace {
 
 std::vector<UINT> seen;
+// The windows that heard of a new screen size, and what they heard.
+std::vector<std::pair<HWND, LPARAM>> displayChanges;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_TIMER || m == WM_KEYDOWN || m == WM_USER) seen.push_back(m);
+    if (m == WM_DISPLAYCHANGE) displayChanges.emplace_back(hwnd, l);
     return DefWindowProcW(hwnd, m, w, l);
 }
 
@@ -27,6 +30,7 @@ protected:
     void Begin(headless::Options options = {}) {
         headless::Start(options);
         seen.clear();
+        displayChanges.clear();
         WNDCLASSW wc{};
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = L"HeadlessTestClass";
@@ -234,6 +238,36 @@ TEST_F(Headless, ACaptionedWindowShowsItsClientBelowTheCaption) {
     EXPECT_NE(headless::ScreenPixel(origin.x, origin.y - 1), 0x00FF00u);
     EXPECT_NE(headless::ScreenPixel(origin.x - 1, origin.y), 0x00FF00u);
     EXPECT_EQ(headless::ScreenPixel(5, 5), 0u);
+}
+
+// A new screen size reaches every top-level window, not their children, in WM_DISPLAYCHANGE;
+// the windows keep their places and sizes, and the screen is composed at the new size.
+TEST_F(Headless, AResizedScreenIsToldToEveryTopLevelWindow) {
+    Begin();
+    HWND first = Make(0, 0, 640, 480);
+    HWND second = Make(10, 20, 100, 50);
+    HWND child = CreateWindowExW(0, L"HeadlessTestClass", L"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, first, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    headless::ResizeScreen(300, 200);
+    headless::At(10, [first] { PostMessageW(first, WM_USER, 0, 0); });
+    EXPECT_EQ(Next().message, static_cast<UINT>(WM_USER));
+    ASSERT_EQ(displayChanges.size(), 2u);
+    for (auto [window, size] : displayChanges) {
+        EXPECT_TRUE(window == first || window == second);
+        EXPECT_EQ(size, MAKELPARAM(300, 200));
+    }
+    EXPECT_NE(displayChanges[0].first, displayChanges[1].first);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 300);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 200);
+    ReleaseDC(nullptr, screen);
+    RECT rect{};
+    GetWindowRect(second, &rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.right, 110);
+    EXPECT_EQ(headless::ScreenWidth(), 300);
+    EXPECT_EQ(headless::Screen().size(), 300u * 200u);
 }
 
 TEST_F(Headless, SaveScreenPngWritesTheComposedScreen) {

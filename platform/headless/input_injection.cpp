@@ -74,4 +74,9 @@ void ActivateApp() { Queue(platform::InputKind::ActivateApp); }
 
 void EndProgram() { Queue(platform::InputKind::EndProgram); }
 
+void ResizeScreen(int width, int height) {
+    if (HeadlessBackend* b = Active()) b->Resize(width, height);
+    Queue(platform::InputKind::DisplayChanged);
+}
+
 }  // namespace headless

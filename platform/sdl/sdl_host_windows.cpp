@@ -82,9 +82,12 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     SDL_Window* w = host.window.get();
     const Placement placement = PlacementOf(*record, screen);
     const Placement& old = host.placement;
-    if (placement.x != old.x || placement.y != old.y) SDL_SetWindowPosition(w, placement.x, placement.y);
-    if (placement.width != old.width || placement.height != old.height)
-        SDL_SetWindowSize(w, placement.width, placement.height);
+    const bool moved = placement.x != old.x || placement.y != old.y;
+    const bool resized = placement.width != old.width || placement.height != old.height;
+    if ((moved || resized) && !PlaceWindowInXScreenSaverWindow(w, placement)) {
+        if (moved) SDL_SetWindowPosition(w, placement.x, placement.y);
+        if (resized) SDL_SetWindowSize(w, placement.width, placement.height);
+    }
     if (placement.decorated != old.decorated) SDL_SetWindowBordered(w, placement.decorated ? SDL_TRUE : SDL_FALSE);
     if (placement.alwaysOnTop != old.alwaysOnTop)
         SDL_SetWindowAlwaysOnTop(w, placement.alwaysOnTop ? SDL_TRUE : SDL_FALSE);

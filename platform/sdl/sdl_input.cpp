@@ -85,6 +85,11 @@ bool TranslateEvent(const SDL_Event& event, HostWindows& windows, PointerTracker
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(event.window, windows, out);
     case SDL_SYSWMEVENT:
+        // xscreensaver's window has a new size: the screen has.
+        if (TakeHostResize(event.syswm.msg)) {
+            out.kind = InputKind::DisplayChanged;
+            return true;
+        }
         // xscreensaver's window has gone, and ours inside it: the run has nowhere left to show.
         if (!IsChildGone(event.syswm.msg)) return false;
         out.kind = InputKind::EndProgram;

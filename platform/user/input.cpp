@@ -145,10 +145,21 @@ void CloseEveryTopLevelWindow() {
     if (windows.empty()) PostQuitMessage(0);
 }
 
+// As the platform tells every top-level window of a new screen size: the colour depth, and the
+// size, in WM_DISPLAYCHANGE. The windows themselves stay as they are.
+void TellDisplayChanged() {
+    Backend* backend = CurrentBackend();
+    if (backend == nullptr) return;
+    const SIZE screen = backend->ScreenSize();
+    for (HWND window : TopLevelWindows()) {
+        if (FindWindowRecord(window) != nullptr) SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.cx, screen.cy));
+    }
+}
+
 // Events that are not messages themselves: they act when they reach the front of the queue.
 bool IsActedOnAtOnce(InputKind kind) {
     return kind == InputKind::CloseWindow || kind == InputKind::DeactivateApp || kind == InputKind::ActivateApp ||
-           kind == InputKind::EndProgram;
+           kind == InputKind::EndProgram || kind == InputKind::DisplayChanged;
 }
 
 void ActAtOnce(const InputEvent& e) {
@@ -160,6 +171,7 @@ void ActAtOnce(const InputEvent& e) {
     case InputKind::DeactivateApp: DeactivateApplication(); break;
     case InputKind::ActivateApp: ReactivateApplication(); break;
     case InputKind::EndProgram: CloseEveryTopLevelWindow(); break;
+    case InputKind::DisplayChanged: TellDisplayChanged(); break;
     default: break;
     }
 }

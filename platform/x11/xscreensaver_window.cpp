@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,8 @@ Display* connection = nullptr;
 Window host = 0;
 SIZE hostSize{};
 std::set<Window> children;
+// SDL's connection hears of the host's changes, in SDL's queue.
+bool hostWatched = false;
 
 const char* Variable() {
     const char* value = std::getenv("XSCREENSAVER_WINDOW");
@@ -145,12 +148,37 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
         return nullptr;
     }
     // SDL selects input on the windows it adopts: these hear only of their exposure and their end.
+    // The host is watched for its size, through the same queue.
     if (Display* sdl = SdlConnectionOf(adopted)) {
         XSelectInput(sdl, child, ExposureMask | StructureNotifyMask);
+        if (!hostWatched) XSelectInput(sdl, host, StructureNotifyMask);
+        hostWatched = true;
         XFlush(sdl);
     }
     children.insert(child);
     return adopted;
+}
+
+bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement) {
+    const Window x = XWindowOf(window);
+    Display* sdl = window != nullptr ? SdlConnectionOf(window) : nullptr;
+    if (x == 0 || children.count(x) == 0 || sdl == nullptr) return false;
+    // On SDL's connection, so that what is drawn after it lands in the new size; SDL takes the new
+    // size from the server's news of it.
+    XMoveResizeWindow(sdl, x, placement.x, placement.y, static_cast<unsigned>(std::max(placement.width, 1)),
+                      static_cast<unsigned>(std::max(placement.height, 1)));
+    XFlush(sdl);
+    return true;
+}
+
+bool TakeHostResize(const SDL_SysWMmsg* message) {
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 || host == 0) return false;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != ConfigureNotify || event.xconfigure.window != host) return false;
+    const SIZE size{event.xconfigure.width, event.xconfigure.height};
+    if (size.cx == hostSize.cx && size.cy == hostSize.cy) return false;
+    hostSize = size;
+    return true;
 }
 
 void DestroyHostWindow(SDL_Window* window) {

@@ -35,6 +35,11 @@ SIZE XScreenSaverWindowSize();
 // A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL;
 // null when X or SDL refuse it.
 SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement);
+// Gives one of those children its new place and size; false for any other window.
+bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement);
+// True when SDL reports X's news that xscreensaver's window has a new size, which is then the
+// screen's (xscreensaver-settings' preview follows its dialog's size).
+bool TakeHostResize(const SDL_SysWMmsg* message);
 // Destroys an SDL window, and the X window under it when it is one of those children.
 void DestroyHostWindow(SDL_Window* window);
 // True when SDL reports X's news that one of those children was destroyed without our asking:

@@ -14,5 +14,8 @@ struct BouncerState {
 
 extern BouncerState bouncerState;
 
+// What the window's creation starts, and its destruction ends: the sprite and the timer.
+void StartBouncer(HWND hwnd);
+void StopBouncer(HWND hwnd);
 // One frame: move, turn at the edges, draw the sprite, paint its trail black.
 void BouncerTick(HWND hwnd);

@@ -36,19 +36,32 @@ void BouncerTick(HWND hwnd) {
     ReleaseDC(hwnd, windowDC);
 }
 
+void StartBouncer(HWND hwnd) {
+    LoadShellStrings();
+    ReadSaverSettings();
+    bouncerState.sprite = LoadBitmapA(shellState.instance, "KOPARUDIB");
+    bouncerState.timerStarted = static_cast<uint16_t>(SetTimer(hwnd, kFrameTimerId, saverSettings.speed, nullptr));
+    bouncerState.posY = saverSettings.startY;
+    bouncerState.posX = saverSettings.startX;
+}
+
+void StopBouncer(HWND hwnd) {
+    if (bouncerState.sprite != nullptr) DeleteObject(bouncerState.sprite);
+    if (bouncerState.timerStarted != 0) KillTimer(hwnd, kFrameTimerId);
+}
+
 LRESULT CALLBACK SaverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        LoadShellStrings();
-        ReadSaverSettings();
-        bouncerState.sprite = LoadBitmapA(shellState.instance, "KOPARUDIB");
-        bouncerState.timerStarted = static_cast<uint16_t>(SetTimer(hwnd, kFrameTimerId, saverSettings.speed, nullptr));
-        bouncerState.posY = saverSettings.startY;
-        bouncerState.posX = saverSettings.startX;
+        StartBouncer(hwnd);
         break;
     case WM_DESTROY:
-        if (bouncerState.sprite != nullptr) DeleteObject(bouncerState.sprite);
-        if (bouncerState.timerStarted != 0) KillTimer(hwnd, kFrameTimerId);
+        StopBouncer(hwnd);
+        break;
+    case WM_DISPLAYCHANGE:
+        // A screen of a new size: the sprite sets out again from its starting place.
+        StopBouncer(hwnd);
+        StartBouncer(hwnd);
         break;
     case WM_ERASEBKGND:
         FillClientBlack(hwnd, reinterpret_cast<HDC>(wParam));

@@ -78,6 +78,11 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
         ReleaseField(window);
         break;
+    case WM_DISPLAYCHANGE:
+        // A screen of a new size: a new field of four such screens, built on the next frame.
+        ReleaseField(window);
+        CreateField(window);
+        break;
     case WM_ERASEBKGND:
         FillClientBlack(window, reinterpret_cast<HDC>(wParam));
         return 0;

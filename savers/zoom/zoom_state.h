@@ -15,5 +15,8 @@ struct ZoomState {
 
 extern ZoomState zoomState;
 
+// What the window's creation starts, and its destruction ends: the bitmaps and the timer.
+void StartZoom(HWND hwnd);
+void StopZoom(HWND hwnd);
 // One frame: the next square into the canvas, then the canvas onto the window in one blit.
 void ZoomTick(HWND hwnd);

@@ -47,24 +47,36 @@ void ZoomTick(HWND hwnd) {
     DeleteDC(canvasDC);
 }
 
+void StartZoom(HWND hwnd) {
+    zoomState.clearPending = 1;
+    LoadShellStrings();
+    ReadSaverSettings();
+    zoomState.sprite = LoadBitmapA(shellState.instance, "KOPARUDIB");
+    HDC dc = GetDC(hwnd);
+    zoomState.canvas = CreateCompatibleBitmap(dc, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    ReleaseDC(hwnd, dc);
+    zoomState.timerStarted = static_cast<uint16_t>(SetTimer(hwnd, kFrameTimerId, saverSettings.speed, nullptr));
+    zoomState.halfSize = 1;
+}
+
+void StopZoom(HWND hwnd) {
+    if (zoomState.sprite != nullptr) DeleteObject(zoomState.sprite);
+    if (zoomState.canvas != nullptr) DeleteObject(zoomState.canvas);
+    if (zoomState.timerStarted != 0) KillTimer(hwnd, kFrameTimerId);
+}
+
 LRESULT CALLBACK SaverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: {
-        zoomState.clearPending = 1;
-        LoadShellStrings();
-        ReadSaverSettings();
-        zoomState.sprite = LoadBitmapA(shellState.instance, "KOPARUDIB");
-        HDC dc = GetDC(hwnd);
-        zoomState.canvas = CreateCompatibleBitmap(dc, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
-        ReleaseDC(hwnd, dc);
-        zoomState.timerStarted = static_cast<uint16_t>(SetTimer(hwnd, kFrameTimerId, saverSettings.speed, nullptr));
-        zoomState.halfSize = 1;
+    case WM_CREATE:
+        StartZoom(hwnd);
         break;
-    }
     case WM_DESTROY:
-        if (zoomState.sprite != nullptr) DeleteObject(zoomState.sprite);
-        if (zoomState.canvas != nullptr) DeleteObject(zoomState.canvas);
-        if (zoomState.timerStarted != 0) KillTimer(hwnd, kFrameTimerId);
+        StopZoom(hwnd);
+        break;
+    case WM_DISPLAYCHANGE:
+        // A screen of a new size: the growth starts again on a canvas of that size.
+        StopZoom(hwnd);
+        StartZoom(hwnd);
         break;
     case WM_ERASEBKGND:
         FillClientBlack(hwnd, reinterpret_cast<HDC>(wParam));

@@ -151,4 +151,11 @@ TEST_F(BouncerRun, OkWritesTheseBytesInThisOrder) {
                                      "y速度=8\r\nPWProtected=0\r\n");
 }
 
+// A screen that shrinks and then grows: after each change the sprite sets out again from its
+// starting place and bounces at the new edges, as a run started at that size draws it.
+TEST_F(BouncerRun, AResizedScreenRestartsTheFlightAtItsNewSize) {
+    ExpectResizesDrawAsFreshRuns([this](int width, int height) { Begin(u"KOPARUII /s", width, height); },
+                                 {{640, 480}, {320, 200}, {800, 600}}, {1, 2, 3, 40, 100});
+}
+
 }  // namespace

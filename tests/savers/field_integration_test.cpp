@@ -320,4 +320,46 @@ TEST_F(FieldRun, OkWritesTheseBytesInThisOrder) {
                                      "x座標=4294967295\r\ny座標=2147483647\r\ny速度=12\r\nPWProtected=0\r\n");
 }
 
+// A screen that shrinks and then grows: after each change a new field of four screens of the new
+// size is built, the sprites scattered over it afresh, and the viewport starts again from its
+// centre; its frames are that field's.
+TEST_F(FieldRun, AResizedScreenBuildsANewFieldOfItsSize) {
+    const std::vector<SIZE> sizes{{640, 480}, {400, 300}, {800, 600}};
+    Begin(u"KOPARU3 /s", sizes[0].cx, sizes[0].cy);
+    struct Built {
+        Pixels canvas, expected;
+        POINT viewport{};
+    };
+    std::vector<Built> built(sizes.size());
+    const std::vector<SizedFrames> seen = RunAcrossSizes(sizes, {1, 2}, [&](size_t index, unsigned tick) {
+        if (tick != 1) return;
+        Built& b = built[index];
+        b.canvas = ReadBitmap(fieldState.canvas);
+        b.expected = ReferenceField(ReadBitmap(fieldState.sprite), ReadBitmap(fieldState.mask), 2 * sizes[index].cx,
+                                    2 * sizes[index].cy, saverSettings.spriteCount);
+        b.viewport = POINT{fieldState.viewportX, fieldState.viewportY};
+    });
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int width = sizes[i].cx, height = sizes[i].cy;
+        const Built& b = built[i];
+        ASSERT_EQ(b.canvas.width, 2 * width) << i;
+        ASSERT_EQ(b.canvas.height, 2 * height) << i;
+        EXPECT_TRUE(b.canvas.data == b.expected.data) << "the field at " << width << " x " << height;
+        // The default step from the centre of the new field.
+        EXPECT_EQ(b.viewport.x, width - 12) << i;
+        EXPECT_EQ(b.viewport.y, height - 9) << i;
+        ASSERT_TRUE(seen[i].frames.count(1)) << i;
+        const Pixels& screen = seen[i].frames.at(1);
+        ASSERT_EQ(screen.width, width);
+        ASSERT_EQ(screen.height, height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) wrong += screen.At(x, y) != b.canvas.At(b.viewport.x + x, b.viewport.y + y);
+        }
+        EXPECT_EQ(wrong, 0) << "the first frame at " << width << " x " << height;
+    }
+}
+
 }  // namespace

@@ -145,4 +145,11 @@ TEST_F(ZoomRun, OkWritesTheseBytesInThisOrder) {
               std::string("[Other]\r\nk=1\r\n[") + kSection + "]\r\nPWProtected=0\r\nコパルーの速度=250\r\n");
 }
 
+// A screen that shrinks and then grows: after each change the square grows afresh from the new
+// centre up to the new width, as a run started at that size draws it, clipped to the new height.
+TEST_F(ZoomRun, AResizedScreenRestartsTheGrowthAtItsNewSize) {
+    ExpectResizesDrawAsFreshRuns([this](int width, int height) { Begin(u"KOPARU2 /s", width, height); },
+                                 {{640, 480}, {320, 200}, {800, 600}}, {1, 2, 3, 150, 170});
+}
+
 }  // namespace

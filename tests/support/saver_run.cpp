@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace {
@@ -103,4 +105,64 @@ Pixels ReadScreen() {
     p.data = headless::Screen();
     for (uint32_t& v : p.data) v &= 0xFFFFFF;
     return p;
+}
+
+std::vector<SizedFrames> RunAcrossSizes(const std::vector<SIZE>& sizes, const std::vector<unsigned>& ticks,
+                                        const std::function<void(size_t, unsigned)>& onFrame) {
+    std::vector<SizedFrames> seen(sizes.size());
+    if (sizes.empty() || ticks.empty()) return seen;
+    const unsigned lastTick = *std::max_element(ticks.begin(), ticks.end());
+    size_t current = 0;
+    unsigned base = 0;      // timer messages before the current size
+    unsigned lastSeen = 0;  // the frame number last looked at, at the current size
+    seen[0].screen = sizes[0];
+    headless::OnIdle([&] {
+        const unsigned tick = headless::TimerMessages() - base;
+        if (tick == 0 || tick == lastSeen || current >= sizes.size()) return;
+        lastSeen = tick;
+        if (std::find(ticks.begin(), ticks.end(), tick) != ticks.end()) {
+            seen[current].frames[tick] = ReadScreen();
+            GetClientRect(shellState.saverWindow, &seen[current].client[tick]);
+            if (onFrame) onFrame(current, tick);
+        }
+        if (tick < lastTick) return;
+        if (++current == sizes.size()) {
+            headless::PressKey(VK_SPACE);
+            return;
+        }
+        seen[current].screen = sizes[current];
+        headless::ResizeScreen(sizes[current].cx, sizes[current].cy);
+        base = headless::TimerMessages();
+        lastSeen = 0;
+    });
+    EXPECT_EQ(RunShell(), 0);
+    return seen;
+}
+
+void ExpectResizesDrawAsFreshRuns(const std::function<void(int, int)>& begin, const std::vector<SIZE>& sizes,
+                                  const std::vector<unsigned>& ticks) {
+    begin(sizes[0].cx, sizes[0].cy);
+    const std::vector<SizedFrames> resized = RunAcrossSizes(sizes, ticks);
+    EXPECT_EQ(PlatformLiveGdiObjects(), 0u);
+    EXPECT_EQ(PlatformLiveDeviceContexts(), 0u);
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const SIZE size = sizes[i];
+        begin(size.cx, size.cy);
+        const std::vector<SizedFrames> fresh = RunAcrossSizes({size}, ticks);
+        for (unsigned tick : ticks) {
+            const std::string where = std::to_string(size.cx) + " x " + std::to_string(size.cy) + ", frame " +
+                                      std::to_string(tick) + " after the resize";
+            ASSERT_TRUE(resized[i].frames.count(tick) && fresh[0].frames.count(tick)) << where;
+            const RECT client = resized[i].client.at(tick);
+            EXPECT_EQ(client.right, size.cx) << where;
+            EXPECT_EQ(client.bottom, size.cy) << where;
+            const Pixels& after = resized[i].frames.at(tick);
+            const Pixels& expected = fresh[0].frames.at(tick);
+            ASSERT_EQ(after.width, expected.width) << where;
+            ASSERT_EQ(after.height, expected.height) << where;
+            size_t wrong = 0;
+            for (size_t p = 0; p < after.data.size(); ++p) wrong += after.data[p] != expected.data[p];
+            EXPECT_EQ(wrong, 0u) << where;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,3 +33,21 @@ std::string ProfileValue(const std::string& section, const std::string& key);
 
 Pixels ReadBitmap(HBITMAP bitmap);
 Pixels ReadScreen();
+
+// One screen size of a run, and what the run showed there.
+struct SizedFrames {
+    SIZE screen{};
+    std::map<unsigned, Pixels> frames;  // by frame number, counted from the start at that size
+    std::map<unsigned, RECT> client;    // the saver window's client rectangle at those frames
+};
+
+// Runs the save run that the caller has begun on a screen of sizes[0], resizing the screen to
+// each later size in turn once the last of `ticks` has been drawn at the one before. `onFrame`,
+// if given, runs at each of those frames with the size's index and the frame's number.
+std::vector<SizedFrames> RunAcrossSizes(const std::vector<SIZE>& sizes, const std::vector<unsigned>& ticks,
+                                        const std::function<void(size_t, unsigned)>& onFrame = nullptr);
+
+// After each resize of a save run, the frames are those of a fresh run at the new size. `begin`
+// begins a run (the saver's own state reset) on a screen of the given size.
+void ExpectResizesDrawAsFreshRuns(const std::function<void(int, int)>& begin, const std::vector<SIZE>& sizes,
+                                  const std::vector<unsigned>& ticks);
