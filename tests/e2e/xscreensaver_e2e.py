@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of one native saver as an xscreensaver hack, on a private X server.
 
-    xscreensaver_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH
+    xscreensaver_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH [FRAME-DUMP]
 
 Scenarios:
   in-xscreensaver  the real xscreensaver, run as an unprivileged user with a home of the test's
@@ -10,6 +10,10 @@ Scenarios:
   preview          the program given a small window of another client: it draws only inside it,
                    as on a screen of that size; the input stays that client's; SIGTERM ends it,
                    and so does the end of that window
+  preview-resize   the preview window made larger and then smaller: the saver's window inside it
+                   follows, and the saver draws as a fresh start at the new size does (for
+                   KOPARU2, one of the frames that FRAME-DUMP, the program's frame_dump tool,
+                   computes on the headless back end at that size)
   no-window        XSCREENSAVER_WINDOW naming no window, a window that is gone, or an InputOnly
                    window: one line on standard error, exit code 0, nothing written;
                    configuration mode ignores it
@@ -24,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from Xlib import X, error as xerror
 from Xlib.ext import res
@@ -303,6 +308,88 @@ def scenario_preview(session, saver):
         raise Failure(f"the preview run wrote control.ini: {run_e2e.read_profile(session)!r}")
 
 
+RESIZES = ((480, 360), (200, 150))  # larger, then smaller than PREVIEW
+
+
+def headless_frames(frame_dump, width, height, ticks):
+    """The CRC-32s of the frames that a fresh run at width x height draws in its first `ticks`."""
+    result = subprocess.run([frame_dump, str(width), str(height), str(ticks)], capture_output=True,
+                            timeout=run_e2e.TIMEOUT)
+    if result.returncode != 0:
+        raise Failure(f"{frame_dump} {width} {height} {ticks} exited with {result.returncode}")
+    return {int(line.split()[1], 16) for line in result.stdout.decode().splitlines()}
+
+
+def drawn_to_the_edges(image):
+    """Sprite colours on black, with black in the last row and column: the saver's drawing, not the
+    preview's white, reaches the window's edges (a field of a small screen is mostly sprites, so
+    the share of black is not asked for)."""
+    colours = image.colours()
+    foreign = sorted(c for c in colours if c != run_e2e.BLACK and c not in run_e2e.SPRITE_COLOURS)
+    if foreign:
+        return None, f"colours the sprite does not have: {foreign[:5]}"
+    if colours[run_e2e.DARK_BLUE] == 0:
+        return None, "no sprite is drawn"
+    last_row = crop(image, 0, image.height - 1, image.width, 1).colours()
+    last_column = crop(image, image.width - 1, 0, 1, image.height).colours()
+    if run_e2e.BLACK not in last_row or run_e2e.BLACK not in last_column:
+        return None, "the last row or column has no black"
+    return image, ""
+
+
+def scenario_preview_resize(session, saver, frame_dump=None):
+    preview = make_preview(session)
+    left, top, width, height = PREVIEW
+    session.xdotool("mousemove", str(left + 40), str(top + 30))
+    session.env["XSCREENSAVER_WINDOW"] = hex(preview.id)
+    process = session.start("/s")
+    x = session.x_server()
+
+    def child_size():
+        sizes = []
+        for window, parent in windows_of(session, process.pid):
+            if parent == preview.id:
+                try:
+                    geometry = x.create_resource_object("window", window).get_geometry()
+                except xerror.XError:
+                    continue  # gone while we looked
+                sizes.append((geometry.x, geometry.y, geometry.width, geometry.height))
+        return sizes
+
+    def drawn_at(size, expected_frames):
+        def probe():
+            session.expect_running(process, f"the wait for its frames in the preview window at {size}")
+            rect = (left, top) + size
+            image = session.screen()
+            outside = pixels_outside(image, rect) - {WHITE}
+            if outside:
+                raise Failure(f"{session.name} drew outside the preview window of {size}: {sorted(outside)[:5]}")
+            children = child_size()
+            if children != [(0, 0) + size]:
+                return None, f"its windows in the preview are at {children}"
+            inside = crop(image, *rect)
+            if expected_frames is not None:
+                if zlib.crc32(inside.rgb) not in expected_frames:
+                    return None, "the preview shows no frame of a fresh run at that size"
+                return inside, ""
+            return drawn_to_the_edges(inside)
+        return probe
+
+    ticks = {"KOPARU2": lambda w, h: w // 2 + 10}.get(session.name)
+    expected = headless_frames(frame_dump, width, height, ticks(width, height)) if ticks and frame_dump else None
+    wait_until(f"the saver's frames in the preview window of {width} x {height}", drawn_at((width, height), expected))
+    for size in RESIZES:
+        expected = headless_frames(frame_dump, *size, ticks(*size)) if ticks and frame_dump else None
+        preview.configure(width=size[0], height=size[1])
+        x.sync()
+        image = wait_until(f"the saver's window and frames to follow the preview window to {size[0]} x {size[1]}",
+                           drawn_at(size, expected))
+        session.save_screenshot(image, f"{session.name}-preview-{size[0]}x{size[1]}.png")
+        session.wait_for_new_frames(process, 2, f"the preview window resized to {size[0]} x {size[1]}")
+    process.send_signal(signal.SIGTERM)
+    session.expect_exit(process, 0, "SIGTERM in the resized preview window")
+
+
 def scenario_no_window(session, saver):
     x = session.x_server()
     gone = x.screen().root.create_window(0, 0, 10, 10, 0, x.screen().root_depth)
@@ -331,19 +418,23 @@ def scenario_no_window(session, saver):
 SCENARIOS = {
     "in-xscreensaver": scenario_in_xscreensaver,
     "preview": scenario_preview,
+    "preview-resize": scenario_preview_resize,
     "no-window": scenario_no_window,
 }
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
+    if len(argv) not in (4, 5) or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
     scenario = argv[1]
     tools = ["Xvfb", "xdotool", "import"]
     if scenario == "in-xscreensaver":
         tools += ["xscreensaver", "xscreensaver-command"] + (["setpriv"] if os.getuid() == 0 else [])
-    return run_e2e.run(SCENARIOS, scenario, argv[2], argv[3], tools, open_to_all=scenario == "in-xscreensaver")
+    scenarios = dict(SCENARIOS)
+    if len(argv) == 5:
+        scenarios["preview-resize"] = lambda session, saver: scenario_preview_resize(session, saver, argv[4])
+    return run_e2e.run(scenarios, scenario, argv[2], argv[3], tools, open_to_all=scenario == "in-xscreensaver")
 
 
 if __name__ == "__main__":
