@@ -18,8 +18,6 @@ namespace {
 
 WriteFault g_fault = WriteFault::None;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 // Blanks are below 0x40, so they are never a trail byte: trimming raw CP932 bytes is safe.
 std::string_view TrimBytes(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -41,7 +39,7 @@ size_t FindCharacter(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -183,19 +181,23 @@ std::string HostPath(const char* fileName) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened) {
-    out.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        out.clear();
+        return false;
+    }
     struct stat st{};
     if (fstat(fd, &st) != 0) {
         const int error = errno;
         close(fd);
+        out.clear();
         errno = error;
         return false;
     }
     if (opened) *opened = st;
     // Read straight into the string, sized for the file as it is now; a file that grows meanwhile
-    // is still read to its end.
+    // is still read to its end. A string that held the file before only grows by what it lacks,
+    // and so is not cleared first.
     size_t done = 0;
     out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 8192);
     for (;;) {
@@ -251,7 +253,7 @@ WriterLock::~WriterLock() {
     if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-int ReplaceFile(const std::string& path, const std::string& bytes) {
+int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces) {
     // A file that cannot be written keeps its contents, as writing it in place would fail.
     struct stat old{};
     bool exists = stat(path.c_str(), &old) == 0;
@@ -268,7 +270,9 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
     if (fd < 0) return errno;
     if (exists) fchmod(fd, old.st_mode & 07777);
     int error = Injected(WriteFault::WriteData, ENOSPC);
-    if (!error && !WriteAll(fd, bytes)) error = errno;
+    for (std::string_view piece : pieces) {
+        if (!error && !WriteAll(fd, piece)) error = errno;
+    }
     if (!error) error = Injected(WriteFault::Flush, EIO);
     if (!error && fsync(fd) != 0) error = errno;
     // Some file systems report a failed write-back only when the file is closed.

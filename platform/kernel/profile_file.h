@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ struct LineParts {
     std::string_view name;   // section or key name as the file has it (CP932), trimmed
     std::string_view value;  // an entry's value, trimmed
 };
+
+// The blanks that names, values and lines are trimmed of. They are below 0x40, so never a CP932
+// trail byte.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The line that starts at `start`: its text and its ending ("\r\n", "\n", or "" at the end of a
 // file without a final ending). Returns where the next line starts.
@@ -92,9 +97,10 @@ private:
 // beside the file. Only the holder of the writers' lock makes them, so call it holding the lock.
 void RemoveStaleReplacements(const std::string& path);
 
-// Writes the new contents beside the file, flushes them and renames them over it. Returns 0, or
-// the errno of the step that failed; then the old file is untouched and no temporary file is left.
-int ReplaceFile(const std::string& path, const std::string& bytes);
+// Writes the new contents, the pieces one after another, beside the file, flushes them and renames
+// them over it. Returns 0, or the errno of the step that failed; then the old file is untouched and
+// no temporary file is left.
+int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 // The last-error code of a write that failed with that errno.
 DWORD WriteErrorCode(int unixError);

@@ -83,6 +83,27 @@ bool Matches(std::string_view name, std::u16string_view folded) {
     return compared == folded.size();
 }
 
+// The first section header at or after `from`, a line's start: where its line starts, with its
+// name and the start of the line after it; npos when no header follows.
+size_t NextHeader(std::string_view all, size_t from, std::string_view& name, size_t& next) {
+    // A header's line has '[' as its first byte that is not blank, which is no trail byte there:
+    // jump from one '[' to the next, and read the line of each that is a line's first.
+    for (size_t at = from; (at = all.find('[', at)) != std::string_view::npos;) {
+        size_t start = at;
+        while (start > from && IsBlank(all[start - 1])) --start;
+        if (start > from && all[start - 1] != '\n') {
+            ++at;
+            continue;
+        }
+        std::string_view text, ending;
+        next = SplitLine(all, start, text, ending);
+        if (SectionHeader(text, name)) return start;
+        at = next;
+    }
+    next = all.size();
+    return std::string_view::npos;
+}
+
 size_t TableSize(size_t entries) {
     size_t size = 1;
     while (size < 2 * entries) size *= 2;
@@ -93,14 +114,10 @@ size_t TableSize(size_t entries) {
 
 Index::Index(std::string bytes) : bytes_(std::move(bytes)) {
     const std::string_view all = bytes_;
-    for (size_t start = 0; start < all.size();) {
-        std::string_view text, ending, name;
-        const size_t next = SplitLine(all, start, text, ending);
-        if (SectionHeader(text, name)) {
-            sections_.push_back(Section{static_cast<size_t>(name.data() - all.data()),
-                                        static_cast<uint32_t>(name.size()), HashOfName(name)});
-        }
-        start = next;
+    std::string_view name;
+    for (size_t at = 0, next = 0; NextHeader(all, at, name, next) != std::string_view::npos; at = next) {
+        sections_.push_back(Section{static_cast<size_t>(name.data() - all.data()),
+                                    static_cast<uint32_t>(name.size()), HashOfName(name)});
     }
     slots_.assign(TableSize(sections_.size()), Slot{});
     const size_t mask = slots_.size() - 1;
@@ -151,18 +168,44 @@ bool Index::FindSection(std::string_view ansiName, std::string_view& body) const
     return false;
 }
 
-bool FindEntry(std::string_view body, std::string_view ansiKey, std::string_view& value) {
+bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span) {
+    const std::u16string key = Folded(ansiName);
+    std::string_view name;
+    size_t next = 0;
+    if (key.empty()) {
+        const size_t first = NextHeader(bytes, 0, name, next);
+        span = SectionSpan{0, 0, first == std::string_view::npos ? bytes.size() : first};
+        return true;
+    }
+    for (size_t at = 0, header; (header = NextHeader(bytes, at, name, next)) != std::string_view::npos; at = next) {
+        if (!Matches(name, key)) continue;
+        size_t unused = 0;
+        const size_t following = NextHeader(bytes, next, name, unused);
+        span = SectionSpan{header, next, following == std::string_view::npos ? bytes.size() : following};
+        return true;
+    }
+    return false;
+}
+
+bool FindEntryLine(std::string_view body, std::string_view ansiKey, EntryLine& entry) {
     const std::u16string key = Folded(ansiKey);
-    for (size_t start = 0; start < body.size();) {
+    for (size_t start = 0, next = 0; start < body.size(); start = next) {
         std::string_view text, ending;
-        start = SplitLine(body, start, text, ending);
+        next = SplitLine(body, start, text, ending);
         const LineParts parts = ClassifyLine(text);
         if (parts.kind == LineKind::Entry && Matches(parts.name, key)) {
-            value = parts.value;
+            entry = EntryLine{start, start + text.size(), next, parts.name, parts.value};
             return true;
         }
     }
     return false;
+}
+
+bool FindEntry(std::string_view body, std::string_view ansiKey, std::string_view& value) {
+    EntryLine entry;
+    if (!FindEntryLine(body, ansiKey, entry)) return false;
+    value = entry.value;
+    return true;
 }
 
 std::vector<std::string_view> EntryNames(std::string_view body) {

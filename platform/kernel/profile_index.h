@@ -1,6 +1,7 @@
-// A profile file's bytes made ready for reading: one pass finds the section headers and files
-// them by name, so that a lookup decodes and folds only the names it compares. Lines are read by
-// the same rules as the writer's Document, and give the same answers.
+// Where sections and entries lie in a profile file's bytes. The reader's Index finds the section
+// headers in one pass and files them by name, so that a lookup decodes and folds only the names it
+// compares; the writer scans the bytes for the one section it changes. Both find headers and
+// compare names by the same rules, which are the Document's, and give the same answers.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,30 @@ private:
     std::vector<Slot> slots_;
 };
 
+// A section's place in the file's bytes: the start of its header line (0 for the section "", the
+// lines before the first header), the start of its first line after the header, and its end, the
+// next header's line or the end of the file.
+struct SectionSpan {
+    size_t header = 0;
+    size_t body = 0;
+    size_t end = 0;
+};
+// The first section of that name, found by scanning the bytes from their start: what
+// Index::FindSection finds, without filing every section first.
+bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span);
+
+// An entry's line among a section's lines, as offsets into them: where it starts, where its text
+// ends (before its line ending) and where the next line starts; its name and value as the file has
+// them, trimmed.
+struct EntryLine {
+    size_t start = 0;
+    size_t textEnd = 0;
+    size_t next = 0;
+    std::string_view name;
+    std::string_view value;
+};
+// The first entry of that name among a section's lines; false when there is none.
+bool FindEntryLine(std::string_view body, std::string_view ansiKey, EntryLine& entry);
 // The value of the first entry of that name among a section's lines; false when there is none.
 bool FindEntry(std::string_view body, std::string_view ansiKey, std::string_view& value);
 // The names of a section's entries as the file has them, in file order.

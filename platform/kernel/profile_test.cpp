@@ -302,6 +302,33 @@ TEST_F(ProfileFiles, ASuccessfulWriteLeavesTheLastErrorAlone) {
     EXPECT_EQ(GetLastError(), 0xBEEFu);
 }
 
+// A write of the value the line already holds, or a deletion of what is not there, leaves the
+// file itself alone: not replaced, not touched.
+TEST_F(ProfileFiles, AWriteThatChangesNothingLeavesTheFileAlone) {
+    const std::string old = "[S]\r\n k = 1 \r\nq=\"2\"\r\n[T]\r\n";
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"k", "1"}, {"K", "1"}, {"q", "\"2\""}, {"missing", nullptr}};
+    for (const Case& c : cases) {
+        Put(old);
+        struct stat before{};
+        ASSERT_EQ(stat(path_.c_str(), &before), 0);
+        ASSERT_TRUE(WritePrivateProfileStringA("S", c.key, c.value, "control.ini")) << c.key;
+        struct stat after{};
+        ASSERT_EQ(stat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.key;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.key;
+        EXPECT_EQ(Bytes(), old) << c.key;
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("Missing", nullptr, nullptr, "control.ini"));
+    EXPECT_EQ(Bytes(), old);
+    // Another value, or the same one with blanks the line does not have, is written.
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", " 1", "control.ini"));
+    EXPECT_EQ(Bytes(), "[S]\r\nk= 1\r\nq=\"2\"\r\n[T]\r\n");
+}
+
 TEST_F(ProfileFiles, AReplacedFileKeepsItsPermissions) {
     Put("[S]\r\nk=1\r\n");
     chmod(path_.c_str(), 0640);

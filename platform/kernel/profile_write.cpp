@@ -1,73 +1,100 @@
-// WritePrivateProfileStringA: a read-modify-write of the whole file under the writers' lock.
-// Only the lines the call changes are touched; every other byte of the file stays as it was. A
-// symbolic link is followed at each write: the file it names is locked and replaced, the link stays.
+// WritePrivateProfileStringA: under the writers' lock, the file is read, the one section the call
+// changes is found by a scan of its bytes, and the file is replaced by its own bytes with one line
+// changed, added or removed (or one section removed, or added at the end). Every other byte stays
+// as it was, and a call that would change nothing writes nothing. A symbolic link is followed at
+// each write: the file it names is locked and replaced, the link stays.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_index.h"
 #include "platform/win32.h"
 
 namespace profile = platform::kernel::profile;
 
 namespace {
 
-profile::Line NewLine(std::string bytes, const profile::Document& doc) {
-    profile::Line line;
-    line.bytes = std::move(bytes);
-    line.ending = doc.newline;
-    return line;
+// A change of the file's bytes: `removed` bytes at `at` give way to `inserted`.
+struct Splice {
+    size_t at = 0;
+    size_t removed = 0;
+    std::string inserted;
+};
+
+// The ending new lines get: the file's own (its first), CRLF for a file without one.
+std::string_view NewlineOf(std::string_view bytes) {
+    const size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos) return "\r\n";
+    return lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-// The last line of the file gets an ending before anything is put after it.
-void EndLastLine(profile::Document& doc, size_t before) {
-    if (before > 0 && doc.lines[before - 1].ending.empty()) doc.lines[before - 1].ending = doc.newline;
+// What goes first at `at`: a line ending, when `at` follows the last line of a file without a
+// final one.
+std::string_view EndingBefore(std::string_view bytes, size_t at, std::string_view newline) {
+    return at > 0 && bytes[at - 1] != '\n' ? newline : std::string_view();
 }
 
-bool IsBlankLine(const profile::Line& line) {
-    return line.bytes.find_first_not_of(" \t\r\v\f") == std::string::npos;
+bool IsBlankLine(std::string_view text) { return std::all_of(text.begin(), text.end(), profile::IsBlank); }
+
+// Where a new key goes: after the section's last line that is not blank, so blank separators
+// stay below it.
+size_t AfterLastLine(std::string_view bytes, const profile::SectionSpan& span) {
+    size_t at = span.body;
+    for (size_t start = span.body, next = 0; start < span.end; start = next) {
+        std::string_view text, ending;
+        next = profile::SplitLine(bytes, start, text, ending);
+        if (!IsBlankLine(text)) at = next;
+    }
+    return at;
 }
 
-// Applies the change; false when it needs nothing written.
-bool Apply(profile::Document& doc, LPCSTR section, LPCSTR key, LPCSTR value) {
-    size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
+std::string TrimmedKey(LPCSTR key) {
+    const std::string_view text(key);
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// The change the call asks of the file; false when the file already is as asked.
+bool Plan(std::string_view bytes, LPCSTR section, LPCSTR key, LPCSTR value, Splice& splice) {
+    profile::SectionSpan span;
+    const bool found = profile::ScanForSection(bytes, section, span);
     if (!key) {
-        if (header == profile::kNone) return false;
-        size_t first = header == profile::kLeadingLines ? 0 : header;
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(first),
-                        doc.lines.begin() + static_cast<std::ptrdiff_t>(profile::SectionEnd(doc, header)));
+        if (!found || span.end == span.header) return false;
+        splice = Splice{span.header, span.end - span.header, {}};
         return true;
     }
-    std::string keyText(key);
-    size_t first = keyText.find_first_not_of(" \t");
-    size_t last = keyText.find_last_not_of(" \t");
-    keyText = first == std::string::npos ? std::string() : keyText.substr(first, last - first + 1);
-    if (header == profile::kNone) {
+    const std::string_view newline = NewlineOf(bytes);
+    if (!found) {
         if (!value) return false;
-        EndLastLine(doc, doc.lines.size());
-        doc.lines.push_back(NewLine("[" + std::string(section) + "]", doc));
-        doc.lines.push_back(NewLine(keyText + "=" + value, doc));
+        std::string lines(EndingBefore(bytes, bytes.size(), newline));
+        lines.append("[").append(section).append("]").append(newline);
+        lines.append(TrimmedKey(key)).append("=").append(value).append(newline);
+        splice = Splice{bytes.size(), 0, std::move(lines)};
         return true;
     }
-    size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
-    if (entry != profile::kNone) {
+    profile::EntryLine entry;
+    if (profile::FindEntryLine(bytes.substr(span.body, span.end - span.body), key, entry)) {
         if (!value) {
-            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(entry));
+            splice = Splice{span.body + entry.start, entry.next - entry.start, {}};
             return true;
         }
-        // The key keeps the spelling it has in the file.
-        profile::Line& line = doc.lines[entry];
-        line.bytes = line.nameBytes + "=" + value;
+        if (entry.value == value) return false;
+        // The key keeps the spelling it has in the file, and the line its ending.
+        splice = Splice{span.body + entry.start, entry.textEnd - entry.start,
+                        std::string(entry.name).append("=").append(value)};
         return true;
     }
     if (!value) return false;
-    // After the section's last line that is not blank, so blank separators stay below it.
-    size_t at = profile::SectionEnd(doc, header);
-    while (at > profile::SectionStart(header) && IsBlankLine(doc.lines[at - 1])) --at;
-    EndLastLine(doc, at);
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), NewLine(keyText + "=" + value, doc));
+    const size_t at = AfterLastLine(bytes, span);
+    std::string line(EndingBefore(bytes, at, newline));
+    line.append(TrimmedKey(key)).append("=").append(value).append(newline);
+    splice = Splice{at, 0, std::move(line)};
     return true;
 }
 
@@ -87,15 +114,20 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (int error = profile::ResolveWriteTarget(name, path)) return Failed(error);
     profile::WriterLock lock(path);
     if (lock.Held()) profile::RemoveStaleReplacements(path);
-    std::string bytes;
+    // The file's bytes, in a buffer that keeps its size from call to call: a dialog's OK writes
+    // its keys one call after another.
+    thread_local std::string bytes;
     // A file that exists but cannot be read must not be replaced by what little this call knows.
     if (!profile::ReadWholeFile(path, bytes)) {
         const int error = errno;
         if (access(path.c_str(), F_OK) == 0) return Failed(error);
     }
-    profile::Document doc = profile::Parse(bytes);
-    if (!Apply(doc, section, key, value)) return TRUE;
-    if (int error = profile::ReplaceFile(path, profile::Serialize(doc))) return Failed(error);
+    Splice splice;
+    if (!Plan(bytes, section, key, value, splice)) return TRUE;
+    const std::string_view all = bytes;
+    const int error = profile::ReplaceFile(
+        path, {all.substr(0, splice.at), splice.inserted, all.substr(splice.at + splice.removed)});
+    if (error) return Failed(error);
     profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
     return TRUE;
 }

@@ -1,5 +1,6 @@
-// Whether the reader's index answers a lookup as the writer's Document does: the same section
-// found, the same keys listed, the same value for a key. Shared by the unit tests and the fuzzer.
+// Whether the reader's index and the writer's scan answer a lookup as the Document does: the same
+// section found in the same place, the same keys listed, the same value for a key. Shared by the
+// unit tests and the fuzzer.
 #pragma once
 
 #include <string>
@@ -25,7 +26,19 @@ inline std::string IndexDisagreement(const platform::kernel::profile::Document& 
     const size_t header = profile::FindSection(doc, profile::NameFromAnsi(section));
     std::string_view body;
     if (index.FindSection(section, body) != (header != profile::kNone)) return "whether the section exists";
+    profile::SectionSpan span;
+    if (profile::ScanForSection(index.Bytes(), section, span) != (header != profile::kNone)) {
+        return "whether the scan finds the section";
+    }
     if (header == profile::kNone) return "";
+    std::vector<size_t> lineStarts = {0};
+    for (const profile::Line& line : doc.lines) lineStarts.push_back(lineStarts.back() + line.bytes.size() + line.ending.size());
+    const size_t start = profile::SectionStart(header), end = profile::SectionEnd(doc, header);
+    if (span.header != (header == profile::kLeadingLines ? 0 : lineStarts[header]) || span.body != lineStarts[start] ||
+        span.end != lineStarts[end]) {
+        return "where the scan finds the section";
+    }
+    if (std::string_view(index.Bytes()).substr(span.body, span.end - span.body) != body) return "the section's lines";
 
     std::vector<std::string_view> docKeys;
     for (size_t i = profile::SectionStart(header); i < profile::SectionEnd(doc, header); ++i) {
@@ -36,6 +49,13 @@ inline std::string IndexDisagreement(const platform::kernel::profile::Document& 
     const size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
     std::string_view value;
     if (profile::FindEntry(body, key, value) != (entry != profile::kNone)) return "whether the key exists";
-    if (entry != profile::kNone && value != doc.lines[entry].value) return "the value";
+    if (entry == profile::kNone) return "";
+    if (value != doc.lines[entry].value) return "the value";
+    profile::EntryLine line;
+    profile::FindEntryLine(body, key, line);
+    if (span.body + line.start != lineStarts[entry] || line.next - line.start != lineStarts[entry + 1] - lineStarts[entry] ||
+        line.textEnd - line.start != doc.lines[entry].bytes.size() || line.name != doc.lines[entry].nameBytes) {
+        return "where the key's line is";
+    }
     return "";
 }
