@@ -1,7 +1,8 @@
 // The private-profile reader and writer on any file contents: parsing keeps every byte, the
 // reader's index answers as the writer's parse does, a read from the process's copy of the file
-// gives what the first read gave, a write followed by a read gives back what was written, and
-// every line the write does not change stays byte for byte. Names and values that the file format cannot hold (line breaks, a '=' in a key,
+// gives what the first read gave, a write followed by a read gives back what was written, every
+// byte outside the line the write changes stays as it was, and a write of the value a line already
+// holds changes nothing. Names and values that the file format cannot hold (line breaks, a '=' in a key,
 // a ']' in a section, text that is not code page 932) are still written and read, but only for
 // crashes: the properties are checked for names the format can express.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -139,6 +140,33 @@ Edit Difference(const profile::Document& before, const profile::Document& after)
     return Edit{head, a.size() - head - tail, b.size() - head - tail};
 }
 
+// Where each line of a parsed file starts, and the file's end after them.
+std::vector<size_t> LineStarts(const profile::Document& doc) {
+    std::vector<size_t> starts = {0};
+    for (const profile::Line& line : doc.lines) starts.push_back(starts.back() + line.bytes.size() + line.ending.size());
+    return starts;
+}
+
+// Whether `after` is `before` with at most the bytes [from, to) of it replaced.
+bool KeptOutside(const std::string& before, const std::string& after, size_t from, size_t to) {
+    const size_t tail = before.size() - to;
+    return after.size() >= from + tail && after.compare(0, from, before, 0, from) == 0 &&
+           after.compare(after.size() - tail, tail, before, to, tail) == 0;
+}
+
+// Whether `after` is `before` with bytes put in at one place: what they share at their start and
+// at their end, without overlapping, is all of `before`.
+bool KeptAround(const std::string& before, const std::string& after) {
+    size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    size_t tail = 0;
+    while (head + tail < before.size() && head + tail < after.size() &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    return head + tail == before.size();
+}
+
 // What a read of the value gives: the text, then the number.
 std::string ReadValue(const std::string& section, const std::string& key) {
     char text[256];
@@ -226,11 +254,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!expressible) return 0;
 
     Check(written == TRUE, "a write into a writable folder succeeds");
+    const std::vector<size_t> starts = LineStarts(before);
     switch (change) {
     case Change::SetText:
     case Change::SetNumber:
         Check(AsRead(valueC) == readBack, "a written value reads back");
         if (change == Change::SetNumber) Check(readNumber == number, "a written number reads back");
+        if (entry != profile::kNone) {
+            const size_t line = starts[entry];
+            Check(KeptOutside(file, afterBytes, line, line + before.lines[entry].bytes.size()),
+                  "a replaced value changes no byte outside its line");
+            if (before.lines[entry].value == valueC) Check(afterBytes == file, "writing the value a line holds changes nothing");
+        } else if (header != profile::kNone) {
+            Check(afterBytes.size() > file.size() && KeptAround(file, afterBytes), "a new key keeps every byte of the file");
+        } else {
+            Check(afterBytes.compare(0, file.size(), file) == 0, "a new section keeps every byte of the file before it");
+        }
         if (entry != profile::kNone) {
             Check(after.lines.size() == before.lines.size(), "a replaced value keeps the line count");
             for (size_t i = 0; i < before.lines.size(); ++i) {
@@ -251,6 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<profile::Line> expected = before.lines;
             expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(entry));
             Check(SameLines(after.lines, expected), "deleting a key removes its line only");
+            Check(afterBytes == file.substr(0, starts[entry]) + file.substr(starts[entry + 1]),
+                  "deleting a key removes the bytes of its line only");
         } else {
             Check(afterBytes == file, "deleting a missing key changes nothing");
         }
@@ -261,6 +302,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(header),
                            expected.begin() + static_cast<std::ptrdiff_t>(profile::SectionEnd(before, header)));
             Check(SameLines(after.lines, expected), "deleting a section removes its lines only");
+            const size_t first = header == profile::kLeadingLines ? 0 : starts[header];
+            Check(afterBytes == file.substr(0, first) + file.substr(starts[profile::SectionEnd(before, header)]),
+                  "deleting a section removes the bytes of its lines only");
         } else {
             Check(afterBytes == file, "deleting a missing section changes nothing");
         }
