@@ -10,6 +10,9 @@ folder, both under the given Unix locale, then runs the program there:
 - configuration mode: values typed into the dialog and Enter land in the prefix's control.ini as
   code page 932 text under the program's own section, beside another program's section that stays
   as it was; Esc writes nothing; F1 shows the About box over the dialog; the exit code is 1;
+- a control.ini that cannot be written: Enter shows a message box owned by the dialog that names
+  the file and the reason; Enter dismisses it, the dialog is still there, and the file is as it
+  was (--box-probe reads the box's texts);
 - KOPARU2 and KOPARUII: a screenshot equals, pixel for pixel, one of the frames that the native
   build computes on its headless back end for the same screen and settings (--frames);
 - KOPARU3: the screenshot shows the sprites composited through their mask (mask_check.py).
@@ -18,6 +21,7 @@ Every wait polls for a condition under a deadline.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -33,6 +37,8 @@ WIDTH, HEIGHT = 640, 480
 LOCALES = {"C": "C", "ja": "ja_JP.UTF-8"}
 DIALOG_CAPTION = "コパルーの設定"
 ABOUT_CAPTION = "コパルーについて"
+REFUSED_CAPTION = "コパルー"
+REFUSED_TEXT = "設定を保存できませんでした。\n\nC:\\windows\\control.ini\nアクセスが拒否されました。"
 SECTIONS = {"KOPARU3": "ScreenSaver.KOPARU3", "KOPARUII": "ScreenSaver.KOPARUII", "KOPARU2": "ScreenSaver.KOPARU2"}
 
 # What each dialog is given, field by field in tab order, and the profile lines OK must write, in
@@ -326,6 +332,97 @@ def config_mode(session, program_name, scr):
     print("configuration mode: F1 shows the About box %s over the dialog" % ABOUT_CAPTION)
 
 
+def boxes(session, probe):
+    """The dialogs and message boxes on the desktop, as box_probe.c prints them."""
+    program = session.start(probe, output=True)
+    output, _ = program.communicate(timeout=60)
+    found = []
+    for line in output.decode("ascii", "replace").splitlines():
+        fields = dict(part.split("=", 1) for part in line.split()[1:] if "=" in part)
+        if not line.startswith("box ") or set(fields) != {"title", "owner", "enabled", "text"}:
+            continue
+        found.append({"title": bytes.fromhex(fields["title"]).decode("utf-8"),
+                      "owner": bytes.fromhex(fields["owner"]).decode("utf-8"),
+                      "enabled": fields["enabled"] == "1",
+                      "texts": [bytes.fromhex(t).decode("utf-8") for t in fields["text"].split(",") if t]})
+    return found
+
+
+def _refuses_writes(path):
+    try:
+        with open(path, "ab"):
+            return False
+    except OSError:
+        return True
+
+
+@contextlib.contextmanager
+def read_only(path):
+    """Makes the file refuse Wine's writes, and gives it back as it was; yields why it cannot, or None.
+
+    Wine maps the read-only attribute to the Unix mode, which does not refuse root: as root the
+    file is made immutable, or else covered by a read-only bind mount of itself."""
+    undo, reason = [], None
+    if os.geteuid() != 0:
+        mode = os.stat(path).st_mode
+        os.chmod(path, 0o444)
+        undo.append(lambda: os.chmod(path, mode))
+    elif subprocess.run(["chattr", "+i", path], stderr=subprocess.DEVNULL).returncode == 0:
+        undo.append(lambda: subprocess.run(["chattr", "-i", path], check=True))
+    elif subprocess.run(["mount", "--bind", path, path], stderr=subprocess.DEVNULL).returncode == 0:
+        undo.append(lambda: subprocess.run(["umount", path], check=True))
+        if subprocess.run(["mount", "-o", "remount,ro,bind", path], stderr=subprocess.DEVNULL).returncode != 0:
+            reason = "a read-only bind mount was refused"
+    else:
+        reason = "neither chattr +i nor a bind mount works on this file system"
+    if reason is None and not _refuses_writes(path):
+        reason = "the file still takes writes"
+    try:
+        yield reason
+    finally:
+        for step in reversed(undo):
+            step()
+
+
+def refused_save(session, program_name, scr, probe):
+    other = "KOPARU2" if program_name != "KOPARU2" else "KOPARU3"
+    neighbour = b"[" + SECTIONS[other].encode() + b"]\r\n" + cp932_line("x速度", "5") + b"\r\n"
+    session.set_profile(neighbour)
+    with read_only(session.control_ini) as cannot:
+        if cannot:
+            print("refused save: SKIPPED, control.ini cannot be made read-only here: " + cannot)
+            return
+        program = open_dialog(session, scr)
+        session.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "7", "Return")
+        box = wait_for(lambda: session.windows(program, REFUSED_CAPTION) or program.poll() is not None,
+                       "the message box %s" % REFUSED_CAPTION, timeout=15)
+        if program.poll() is not None:
+            raise Failure("Enter on a read-only control.ini ended the dialog (exit code %d)" % program.returncode)
+        seen = [b for b in boxes(session, probe) if b["title"] == REFUSED_CAPTION]
+        if len(seen) != 1:
+            raise Failure("the probe sees %d boxes %s: %r" % (len(seen), REFUSED_CAPTION, boxes(session, probe)))
+        texts = [t.replace("\r\n", "\n") for t in seen[0]["texts"]]
+        if REFUSED_TEXT not in texts:
+            raise Failure("the message box says %r, not %r" % (texts, REFUSED_TEXT))
+        if seen[0]["owner"] != DIALOG_CAPTION:
+            raise Failure("the message box is owned by %r, not by the dialog" % seen[0]["owner"])
+        if [b["enabled"] for b in boxes(session, probe) if b["title"] == DIALOG_CAPTION] != [False]:
+            raise Failure("the dialog is not the one disabled window under the message box")
+        take_focus(session, lambda: box, "the message box to take the focus")
+        # F1 in the box opens nothing over it: Enter then closes the box itself.
+        session.key("F1", "Return")
+        wait_for(lambda: not session.windows(program, REFUSED_CAPTION), "the message box to close")
+        if not session.windows(program, DIALOG_CAPTION) or program.poll() is not None:
+            raise Failure("the dialog closed with the message box")
+        take_focus(session, lambda: session.windows(program, DIALOG_CAPTION), "the dialog to take the focus back")
+        session.key("Escape")
+        end_config(session, program, "Esc after a refused save")
+    if session.profile_bytes() != neighbour:
+        raise Failure("the refused save changed control.ini: %r" % session.profile_bytes())
+    print("refused save: a read-only control.ini gets a message box over the dialog saying %r; the dialog "
+          "stays open and the file as it was" % REFUSED_TEXT)
+
+
 def native_frames(tool, ticks):
     done = subprocess.run([tool, str(WIDTH), str(HEIGHT), str(ticks)], stdout=subprocess.PIPE, timeout=600)
     if done.returncode != 0:
@@ -412,6 +509,7 @@ def main():
     parser.add_argument("--scr", required=True)
     parser.add_argument("--locale", required=True, choices=sorted(LOCALES))
     parser.add_argument("--probe", required=True, help="a Windows program that prints GetACP()")
+    parser.add_argument("--box-probe", required=True, help="a Windows program that prints the dialogs' texts")
     parser.add_argument("--frames", help="the native frame_dump tool of the program")
     args = parser.parse_args()
     if args.program != "KOPARU3" and not args.frames:
@@ -431,6 +529,7 @@ def main():
                               "\"locale -a\"? (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)" % acp)
             save_mode(session, args.scr)
             config_mode(session, args.program, args.scr)
+            refused_save(session, args.program, args.scr, args.box_probe)
             if args.program == "KOPARU3":
                 masked_field(session, args.scr)
             else:
