@@ -19,6 +19,9 @@ Scenarios:
                     save run shows the new values at work
   configure-cancel  values typed and Esc pressed: nothing written, exit 1
   configure-close   values typed and the dialog closed by a window manager: nothing written, exit 1
+  configure-refused the config home a regular file, so OK cannot write: a message box over the
+                    dialog, which Enter closes; the dialog stays open, Esc ends it with exit 1,
+                    and the file is as it was
   save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
   configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
                     open or not: nothing written, exit 1
@@ -59,6 +62,7 @@ SKIPPED = 77
 
 DIALOG_TITLE = "コパルーの設定"
 ABOUT_TITLE = "コパルーについて"
+REFUSED_TITLE = "コパルー"
 BLACK = (0, 0, 0)
 DARK_BLUE = (0, 0, 128)
 # The sprite's palette entries other than black.
@@ -620,6 +624,31 @@ def scenario_configure_close(session, saver):
         raise Failure(f"closing the dialog wrote control.ini: {read_profile(session)!r}")
 
 
+def scenario_configure_refused(session, saver):
+    config_home = session.env["XDG_CONFIG_HOME"]
+    with open(config_home, "wb") as f:
+        f.write(b"not a folder\n")
+    process, dialog, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in saver["fields"]])
+    session.xdotool("key", "Return")
+    box = session.wait_for_window(process, REFUSED_TITLE)
+    stacking = [w for w, _ in session.windows()]
+    if dialog not in stacking or stacking.index(box) < stacking.index(dialog):
+        raise Failure(f"the message box is not shown over the dialog: {session.windows()}")
+    session.save_screenshot(session.screen(str(box)), f"refused-{session.name}.png")
+    session.xdotool("key", "Return")
+    wait_until("the message box to close",
+               lambda: (True if session.window_titled(REFUSED_TITLE) is None else None, "it is still shown"))
+    if session.window_titled(DIALOG_TITLE) != dialog:
+        raise Failure("the dialog is gone with the message box")
+    session.expect_running(process, "the dialog after the message box")
+    session.xdotool("key", "Escape")
+    session.expect_exit(process, 1, "Esc in the dialog after a refused OK")
+    with open(config_home, "rb") as f:
+        if f.read() != b"not a folder\n":
+            raise Failure("the refused OK changed the file that stands in the config folder's place")
+
+
 def scenario_save_signals(session, saver):
     for number in END_SIGNALS:
         process, _ = start_saver(session, saver)
@@ -798,6 +827,7 @@ SCENARIOS = {
     "configure-ok": scenario_configure_ok,
     "configure-cancel": scenario_configure_cancel,
     "configure-close": scenario_configure_close,
+    "configure-refused": scenario_configure_refused,
     "save-signals": scenario_save_signals,
     "configure-signals": scenario_configure_signals,
     "no-display": scenario_no_display,
