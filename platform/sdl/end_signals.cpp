@@ -70,13 +70,16 @@ void WakeSdlOnEndSignal() {
 
 bool TakeEndRequest() { return endRequested.exchange(false); }
 
-void WaitForEndSignal(int timeoutMs) {
-    // Without the pipe, signals were never watched: this is a plain sleep.
-    pollfd wake{wakePipe[0], POLLIN, 0};
-    if (poll(&wake, wakePipe[0] >= 0 ? 1 : 0, timeoutMs) <= 0) return;
-    char drained[64];
-    while (read(wakePipe[0], drained, sizeof drained) > 0) {
+bool WaitForEndSignalOrInput(int input, int timeoutMs) {
+    // Without the pipe, signals were never watched: only the input, or a plain sleep.
+    pollfd files[2] = {{input, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    if (poll(files, 2, timeoutMs) <= 0) return false;
+    if (files[1].revents != 0) {
+        char drained[64];
+        while (read(wakePipe[0], drained, sizeof drained) > 0) {
+        }
     }
+    return files[0].revents != 0;
 }
 
 }  // namespace platform::sdl

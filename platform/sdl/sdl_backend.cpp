@@ -11,9 +11,11 @@
 #include "platform/sdl/copy_stats.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/pointer_tracker.h"
+#include "platform/sdl/pump_schedule.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
 #include "platform/x11/xscreensaver_window.h"
 #include "platform/user/window_internal.h"
@@ -35,11 +37,7 @@ public:
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
 
-    uint64_t Now() override {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    }
+    uint64_t Now() override { return NowUs() / 1000u; }
 
     bool WaitInput(uint64_t deadline, InputEvent& out) override {
         // Video first: a signal from then on wakes SDL's wait, one before it is seen here.
@@ -51,26 +49,21 @@ public:
         SDL_Event event;
         for (;;) {
             if (TakeEndRequest(out)) return true;
-            const uint64_t now = Now();
-            int got = 0;
-            if (deadline == UINT64_MAX) {
-                got = SDL_WaitEvent(&event);
-                if (got == 0) return false;  // the host's queue failed
-            } else if (deadline <= now) {
-                got = SDL_PollEvent(&event);
-                if (got == 0) return false;
-            } else {
-                const int timeout = static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX));
-                got = SDL_WaitEventTimeout(&event, timeout);
+            PumpIfStale();
+            if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                if (TranslateEvent(event, windows_, pointer_, out)) return true;
+                continue;
             }
-            if (got != 0 && TranslateEvent(event, windows_, pointer_, out)) return true;
+            const uint64_t now = Now();
+            if (deadline <= now) return false;
+            WaitForHost(deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
         }
     }
 
     POINT CursorPosition() override {
         if (!Video()) return pointer_.Last();
         // Motion events not yet taken tell where the pointer has gone since the last one was.
-        SDL_PumpEvents();
+        PumpIfStale();
         const std::vector<SDL_Event> queued = QueuedMotions();
         for (size_t i = queued.size(); i > pointer_.StaleQueued(); --i) {
             const SDL_MouseMotionEvent& motion = queued[i - 1].motion;
@@ -86,7 +79,9 @@ public:
             pointer_.Reset(screenPoint);
             return;
         }
+        // The warp must know every motion that precedes it.
         SDL_PumpEvents();
+        pumps_.Pumped(NowUs());
         const size_t stale = QueuedMotions().size();
         SDL_WarpMouseGlobal(screenPoint.x, screenPoint.y);
         pointer_.Warped(screenPoint, stale);
@@ -128,6 +123,36 @@ public:
     }
 
 private:
+    static uint64_t NowUs() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    }
+
+    void PumpIfStale() {
+        if (!pumps_.Due(NowUs())) return;
+        SDL_PumpEvents();
+        pumps_.Pumped(NowUs());
+    }
+
+    // Sleeps until the host's connection has something to read, a signal comes or `timeoutMs`
+    // has passed. A wait that ran out heard nothing since the last read: the next look is spared.
+    void WaitForHost(int timeoutMs) {
+        SDL_Window* any = windows_.AnyWindow();
+        const int connection = HostConnectionFile(any);
+        if (connection < 0) {
+            // Another driver: SDL's own wait, which a signal wakes too.
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+            pumps_.Pumped(NowUs());
+            return;
+        }
+        if (!ReadyToWaitOnHost(any) || WaitForEndSignalOrInput(connection, timeoutMs)) {
+            pumps_.Heard();
+        } else {
+            pumps_.FoundQuiet(NowUs());
+        }
+    }
+
     // SDL starts with the first call that needs the display.
     bool Video() {
         if (!videoAsked_) {
@@ -179,6 +204,7 @@ private:
         }
     }
 
+    PumpSchedule pumps_;
     bool videoAsked_ = false;
     bool videoReady_ = false;
     bool cursorVisible_ = true;

@@ -30,6 +30,8 @@ public:
     void Destroy(HWND window);
     void DestroyAll();
     bool Empty() const { return hosts_.empty(); }
+    // One of the host windows, for what is the same for all of them (their connection); null when none.
+    SDL_Window* AnyWindow() const { return hosts_.empty() ? nullptr : hosts_.begin()->second.window.get(); }
 
     // Puts the part of the window's surface drawn since the last present on screen.
     void PresentDirty(HWND window);
