@@ -62,7 +62,8 @@ const char kModes[] =
 }  // namespace
 
 std::string XScreenSaverProgramLine(const SaverDescription& saver) {
-    return std::string("\"") + saver.program + "\"  " + saver.program + " /s";
+    // xscreensaver-settings reads every argument as a switch, which must begin with a hyphen: -s, not /s.
+    return std::string("\"") + saver.program + "\"  " + saver.program + " -s";
 }
 
 std::string UsageText(const SaverDescription& saver, const std::string& profilePath) {
@@ -158,7 +159,7 @@ std::string XScreenSaverConfig(const SaverDescription& saver) {
     const std::string program = saver.program;
     std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
     file += "<screensaver name=\"" + program + "\" _label=\"" + program + "\">\n";
-    file += "  <command arg=\"/s\"/>\n\n";
+    file += "  <command arg=\"-s\"/>\n\n";
     for (size_t i = 0; i < saver.fieldCount; ++i) {
         const DialogField& field = saver.fields[i];
         if (!Offered(field)) continue;
