@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "savers/common/saver_common.h"
+
 namespace {
 
 char saveSwitch[] = "/s";
@@ -125,4 +127,8 @@ CommandOptions ReadCommandOptions(int argc, char** argv, const SaverDescription&
         result.modeArguments.push_back(saveSwitch);
     }
     return result;
+}
+
+void OverrideSettings(const CommandOptions& options) {
+    for (const SettingOverride& setting : options.overrides) OverrideProfileInt(setting.field->key, setting.value);
 }

@@ -31,3 +31,6 @@ struct CommandOptions {
 // -h and --help, --version and an unknown option beginning with "--" end the reading; every other
 // argument not named above goes to the mode table as it is ("--" passes all that follow).
 CommandOptions ReadCommandOptions(int argc, char** argv, const SaverDescription& saver);
+// Every override, to the key of its setting, for the rest of this run: a save run reads them in
+// place of the profile's values and writes nothing.
+void OverrideSettings(const CommandOptions& options);

@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 #include "savers/common/command_options.h"
-#include "savers/common/saver_common.h"
 #include "savers/common/saver_description.h"
 #include "shell/shell.h"
 
@@ -41,6 +40,6 @@ int StartNativeProgram(int argc, char** argv) {
     PlatformAllowHostWindow();
     if (options.windowId) PlatformUseHostWindow(options.windowId);
     if (options.root) PlatformUseRootWindow();
-    for (const SettingOverride& setting : options.overrides) OverrideProfileInt(setting.field->key, setting.value);
+    OverrideSettings(options);
     return -1;
 }
