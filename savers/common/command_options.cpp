@@ -66,12 +66,12 @@ void ReadLongOption(CommandOptions& result, const SaverDescription& saver, Argum
     const char* inlineValue = equals ? equals + 1 : nullptr;
     const std::string spelled = "--" + name;
     const DialogField* number = FindOption(saver, name, false);
-    if (inlineValue && !number && name != "window-id") {
+    const DialogField* box = FindOption(saver, name, true);
+    const DialogField* unset = name.rfind("no-", 0) == 0 ? FindOption(saver, name.substr(3), true) : nullptr;
+    if (inlineValue && (box || unset || name == "help" || name == "version" || name == "root")) {
         Fail(result, saver, "option '" + spelled + "' takes no value");
         return;
     }
-    const DialogField* box = FindOption(saver, name, true);
-    const DialogField* unset = name.rfind("no-", 0) == 0 ? FindOption(saver, name.substr(3), true) : nullptr;
     if (name == "help") {
         result.action = CommandAction::Help;
     } else if (name == "version") {

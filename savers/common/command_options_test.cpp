@@ -159,6 +159,8 @@ TEST(ReadCommandOptions, FollowsTheTable) {
 TEST(ReadCommandOptions, EachProblemIsOneLineThatNamesTheProgramAndTheOption) {
     const CommandOptions unknown = Read({"--bogus"});
     EXPECT_EQ(unknown.failure, "TESTSAVER: unrecognized option '--bogus' (TESTSAVER --help lists the options)");
+    EXPECT_EQ(Read({"--bogus=1"}).failure, unknown.failure);
+    EXPECT_EQ(Read({"--flag=1"}).failure, "TESTSAVER: option '--flag' takes no value (TESTSAVER --help lists the options)");
     const CommandOptions malformed = Read({"/s", "--speed", "fast", "--count"});
     ASSERT_EQ(malformed.complaints.size(), 2u);
     EXPECT_EQ(malformed.complaints[0],
