@@ -340,9 +340,11 @@ class Session:
         return os.path.join(self.home, "config", "koparu", "control.ini")
 
     def start(self, argument, display=None):
+        """The program with one argument, or with a list of them."""
         output = open(os.path.join(self.home, f"output-{len(self.processes)}"), "w+b")
         env = dict(self.env, DISPLAY=display) if display else self.env
-        process = subprocess.Popen([self.program, argument], env=env, cwd=self.home,
+        arguments = argument if isinstance(argument, list) else [argument]
+        process = subprocess.Popen([self.program, *arguments], env=env, cwd=self.home,
                                    stdin=subprocess.DEVNULL, stdout=output, stderr=output,
                                    preexec_fn=default_end_signals)
         self.processes.append((process, output))
@@ -681,9 +683,10 @@ def unused_display():
 
 def expect_no_display_line(session, argument, env, code, *named):
     """A run without a display: its exit code, nothing on standard output, and one line on
-    standard error that names the display it tried (each of `named`)."""
+    standard error that names the display it tried (each of `named`). One argument, or a list."""
+    arguments = argument if isinstance(argument, list) else [argument]
     try:
-        result = subprocess.run([session.program, argument], env=env, cwd=session.home, capture_output=True,
+        result = subprocess.run([session.program, *arguments], env=env, cwd=session.home, capture_output=True,
                                 stdin=subprocess.DEVNULL, timeout=TIMEOUT, preexec_fn=default_end_signals)
     except subprocess.TimeoutExpired:
         raise Failure(f"{session.name} {argument} did not exit within {TIMEOUT:.0f} s without a display")

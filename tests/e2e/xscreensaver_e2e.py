@@ -17,6 +17,11 @@ Scenarios:
   no-window        XSCREENSAVER_WINDOW naming no window, a window that is gone, or an InputOnly
                    window: one line on standard error, exit code 0, nothing written;
                    configuration mode ignores it
+  window-id        the window named by -window-id (hexadecimal) or --window-id= (decimal) instead
+                   of the variable: the program draws only inside it; one naming no window is one
+                   line and exit code 0
+  root             -root: a save run drawn on the root window, which input does not end; with
+                   XSCREENSAVER_WINDOW set, that window instead
 """
 
 import os
@@ -255,6 +260,19 @@ def make_preview(session):
     return window
 
 
+def square_in_preview(session, process, side):
+    """A probe for KOPARU2's square of at least `side` pixels in the preview window, and nothing
+    drawn outside that window."""
+    def probe():
+        session.expect_running(process, "the wait for its frames in the preview window")
+        image = session.screen()
+        outside = pixels_outside(image, PREVIEW) - {WHITE}
+        if outside:
+            raise Failure(f"{session.name} drew outside the preview window: {sorted(outside)[:5]}")
+        return run_e2e.zoom_frame(crop(image, *PREVIEW), smallest=side)
+    return probe
+
+
 def scenario_preview(session, saver):
     preview = make_preview(session)
     left, top, width, height = PREVIEW
@@ -263,14 +281,7 @@ def scenario_preview(session, saver):
     process = session.start("/s")
 
     def square_of_at_least(side):
-        def probe():
-            session.expect_running(process, "the wait for its frames in the preview window")
-            image = session.screen()
-            outside = pixels_outside(image, PREVIEW) - {WHITE}
-            if outside:
-                raise Failure(f"{session.name} drew outside the preview window: {sorted(outside)[:5]}")
-            return run_e2e.zoom_frame(crop(image, *PREVIEW), smallest=side)
-        return probe
+        return square_in_preview(session, process, side)
     # A square centred in the window, and later one as tall as the window, clipped to it.
     wait_until("a square centred in the preview window", square_of_at_least(60))
     wait_until("a square as tall as the preview window", square_of_at_least(height))
@@ -415,7 +426,53 @@ def scenario_no_window(session, saver):
         raise Failure(f"a run without its window wrote control.ini: {run_e2e.read_profile(session)!r}")
 
 
+def scenario_window_id(session, saver):
+    preview = make_preview(session)
+    gone = session.x_server().screen().root.create_window(0, 0, 10, 10, 0, session.x_server().screen().root_depth)
+    gone.destroy()
+    session.x_server().sync()
+    # The id in hexadecimal after the mode, and in decimal alone (which asks for save mode); the
+    # option wins over a variable that names another window.
+    for arguments, variable in ((["/s", "-window-id", hex(preview.id)], None),
+                                ([f"--window-id={preview.id}"], hex(gone.id))):
+        if variable:
+            session.env["XSCREENSAVER_WINDOW"] = variable
+        process = session.start(arguments)
+        wait_until(f"a square in the preview window after {arguments}", square_in_preview(session, process, 60))
+        expect_windows_inside(session, process.pid, preview.id)
+        process.send_signal(signal.SIGTERM)
+        session.expect_exit(process, 0, f"SIGTERM to {arguments}")
+    session.env.pop("XSCREENSAVER_WINDOW")
+    # A window id that names no window: one line, exit 0, as the variable's.
+    run_e2e.expect_no_display_line(session, ["-window-id", hex(gone.id)], session.env, 0,
+                                   f"--window-id {hex(gone.id)} ", session.env["DISPLAY"])
+    if run_e2e.read_profile(session) is not None:
+        raise Failure(f"a run in a window given by id wrote control.ini: {run_e2e.read_profile(session)!r}")
+
+
+def scenario_root(session, saver):
+    # -root alone is a save run on the whole screen, drawn in the root window, and not ended by
+    # input, which is the desktop's: SIGTERM ends it.
+    process = session.start("-root")
+    image = session.wait_for_frame(process, lambda image: saver["frame"](image), "a frame on the root window")
+    session.xdotool("mousemove", "10", "10")
+    session.wait_for_new_frames(process, 2, "the mouse moving over the root window")
+    process.send_signal(signal.SIGTERM)
+    session.expect_exit(process, 0, "SIGTERM to -root")
+    # In xscreensaver's window, as its hacks do, -root gives way to XSCREENSAVER_WINDOW.
+    preview = make_preview(session)
+    session.env["XSCREENSAVER_WINDOW"] = hex(preview.id)
+    process = session.start("--root")
+    wait_until("a square in the preview window after --root", square_in_preview(session, process, 60))
+    process.send_signal(signal.SIGTERM)
+    session.expect_exit(process, 0, "SIGTERM to --root in xscreensaver's window")
+    if run_e2e.read_profile(session) is not None:
+        raise Failure(f"a run on the root window wrote control.ini: {run_e2e.read_profile(session)!r}")
+
+
 SCENARIOS = {
+    "window-id": scenario_window_id,
+    "root": scenario_root,
     "in-xscreensaver": scenario_in_xscreensaver,
     "preview": scenario_preview,
     "preview-resize": scenario_preview_resize,
