@@ -205,6 +205,13 @@ void HostWindows::PresentAll(Uint32 hostId) {
     Show(it->second, surface, Whole(surface));
 }
 
+void HostWindows::DrawnOnByOthers(const X11Mirror& mirror) {
+    for (auto& [window, host] : hosts_) {
+        const gdi::SurfacePtr surface = host.mirrored.lock();
+        if (host.mirror.get() == &mirror && surface && surface->mirror == host.mirror) surface->view = gdi::MirrorView{};
+    }
+}
+
 HWND HostWindows::WindowOf(Uint32 hostId) const {
     auto it = byHostId_.find(hostId);
     return it == byHostId_.end() ? nullptr : it->second;

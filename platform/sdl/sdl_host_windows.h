@@ -37,6 +37,8 @@ public:
     void PresentDirty(HWND window);
     // Puts the whole surface on screen again: the host lost the window's pixels.
     void PresentAll(Uint32 hostId);
+    // Someone else drew on the window that `mirror` stands for: it shows no known view any more.
+    void DrawnOnByOthers(const X11Mirror& mirror);
 
     // The window a host window stands for; null for a host window that is not (or no longer) ours.
     HWND WindowOf(Uint32 hostId) const;

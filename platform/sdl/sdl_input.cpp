@@ -85,6 +85,10 @@ bool TranslateEvent(const SDL_Event& event, HostWindows& windows, PointerTracker
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(event.window, windows, out);
     case SDL_SYSWMEVENT:
+        if (X11Mirror* drawnOn = ForeignlyDrawnMirror(event.syswm.msg)) {
+            windows.DrawnOnByOthers(*drawnOn);
+            return false;
+        }
         // xscreensaver's window has a new size: the screen has.
         if (TakeHostResize(event.syswm.msg)) {
             out.kind = InputKind::DisplayChanged;

@@ -3,10 +3,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/copy_stats.h"
@@ -19,6 +21,8 @@ struct X11Connection {
     Window root = 0;
     Visual* visual = nullptr;
     GC gc = nullptr;
+    int damageEvents = -1;  // the Damage extension's first event, -1 without it
+    std::vector<X11Mirror*> windows;  // the window mirrors that follow others' drawing
 };
 
 namespace {
@@ -77,6 +81,9 @@ bool ImageOf(const gdi::Surface& surface, XImage& image) {
 // Set when window pixels were asked of the server; the next flush sends them, a present.
 bool windowDrawn = false;
 
+// How many of our stretches of drawing are remembered: reports come in well before this many more.
+constexpr size_t kOwnDrawingKept = 32;
+
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -92,15 +99,59 @@ X11Mirror::X11Mirror(std::shared_ptr<X11Connection> connection, unsigned long dr
 
 X11Mirror::~X11Mirror() {
     if (ownsPixmap_ && Usable()) XFreePixmap(connection_->display, drawable_);
+    Forget();
+}
+
+void X11Mirror::Forget() {
+    // The window's damage object goes with the window.
+    if (connection_) std::erase(connection_->windows, this);
+    if (!ownsPixmap_) drawable_ = 0;
 }
 
 bool X11Mirror::Usable() const { return drawable_ != 0 && connection_ && connection_->display != nullptr; }
+
+bool X11Mirror::WatchForeignDrawing() {
+    if (!Usable() || ownsPixmap_ || connection_->damageEvents < 0) return false;
+    // One report each time the damage goes from none to some: after we clear it, the first drawing.
+    damage_ = XDamageCreate(connection_->display, drawable_, XDamageReportNonEmpty);
+    if (damage_ == 0) return false;
+    connection_->windows.push_back(this);
+    // Damage reports come through SDL's queue.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+}
+
+void X11Mirror::Drawing() {
+    if (damage_ == 0 || drawing_) return;
+    drawing_ = true;
+    drawingSince_ = NextRequest(connection_->display);
+}
+
+void X11Mirror::EndOwnDrawing() {
+    if (damage_ == 0 || !drawing_ || !Usable()) return;
+    const unsigned long cleared = NextRequest(connection_->display);
+    XDamageSubtract(connection_->display, damage_, None, None);
+    ownDrawing_.push_back(OwnDrawing{drawingSince_, cleared});
+    if (ownDrawing_.size() > kOwnDrawingKept) ownDrawing_.pop_front();
+    drawing_ = false;
+}
+
+bool X11Mirror::ForeignDrawing(unsigned long serial) const {
+    // A report carries the serial of our request that the server was at when the drawing was done:
+    // one at the request that cleared the damage came after it.
+    if (drawing_ && serial >= drawingSince_) return false;
+    for (const OwnDrawing& own : ownDrawing_) {
+        if (serial >= own.first && serial < own.cleared) return false;
+    }
+    return true;
+}
 
 bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
     if (!Usable()) return false;
     XImage image;
     if (!ImageOf(from, image)) return false;
     Display* display = connection_->display;
+    Drawing();
     if (XShmSegmentInfo* segment = AttachedSegment(display, from.pixels.data())) {
         image.obdata = reinterpret_cast<char*>(segment);
         XShmPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
@@ -139,6 +190,7 @@ bool X11Mirror::ReadBack(gdi::Surface& into, const RECT& part) {
 bool X11Mirror::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) {
     auto* other = dynamic_cast<X11Mirror*>(&source);
     if (other == nullptr || !Usable() || !other->Usable() || other->connection_ != connection_) return false;
+    Drawing();
     XCopyArea(connection_->display, other->drawable_, drawable_, connection_->gc, from.x, from.y, Width(to), Height(to),
               to.left, to.top);
     Sent(CopyKind::ServerCopy, to, !ownsPixmap_);
@@ -147,6 +199,7 @@ bool X11Mirror::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) {
 
 bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
     if (!Usable()) return false;
+    Drawing();
     XSetForeground(connection_->display, connection_->gc, pixel);
     XFillRectangle(connection_->display, drawable_, connection_->gc, part.left, part.top, Width(part), Height(part));
     Sent(CopyKind::ServerFill, part, !ownsPixmap_);
@@ -172,9 +225,13 @@ std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window) {
         connection->root = attributes.root;
         connection->visual = attributes.visual;
         connection->gc = gc;
+        int events = 0, errors = 0;
+        if (XDamageQueryExtension(display, &events, &errors)) connection->damageEvents = events;
     }
     if (connection->display != display || connection->root != attributes.root) return nullptr;
-    return std::make_shared<X11Mirror>(connection, drawable, false);
+    auto mirror = std::make_shared<X11Mirror>(connection, drawable, false);
+    mirror->WatchForeignDrawing();
+    return mirror;
 }
 
 std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height) {
@@ -202,9 +259,25 @@ void SharePixelsWithX11() {
 
 void FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
-    if (connection && connection->display != nullptr) XFlush(connection->display);
+    if (!connection || connection->display == nullptr) return;
+    for (X11Mirror* window : connection->windows) window->EndOwnDrawing();
+    XFlush(connection->display);
     if (windowDrawn) CountPresent();
     windowDrawn = false;
+}
+
+X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message) {
+    const std::shared_ptr<X11Connection>& connection = Connection();
+    if (!connection || connection->damageEvents < 0 || message == nullptr || message->subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    const XEvent& event = message->msg.x11.event;
+    if (event.type != connection->damageEvents + XDamageNotify) return nullptr;
+    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    for (X11Mirror* window : connection->windows) {
+        if (window->Drawable() == damage.drawable) return window->ForeignDrawing(damage.serial) ? window : nullptr;
+    }
+    return nullptr;
 }
 
 void CloseMirrors() {

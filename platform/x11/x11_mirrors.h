@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <memory>
 
 #include "platform/backend.h"
@@ -28,14 +29,34 @@ public:
     bool Fill(const RECT& part, uint32_t pixel) override;
 
     // The window is going away: nothing more is sent to it.
-    void Forget() { drawable_ = 0; }
+    void Forget();
+
+    // Follows what others draw on the window (another client, the server's own painting), told
+    // apart from our own drawing by the requests that caused it. False where the server cannot.
+    bool WatchForeignDrawing();
+    // A report of drawing on the window: true when it was not ours.
+    bool ForeignDrawing(unsigned long serial) const;
+    // Our drawing so far is done: what is drawn on the window from now on, until our next request
+    // that draws, is someone else's.
+    void EndOwnDrawing();
+    unsigned long Drawable() const { return drawable_; }
 
 private:
     bool Usable() const;
+    // Before each request that draws on the window.
+    void Drawing();
 
+    // Serials of our requests: the first that drew, and the one that cleared the damage after it.
+    struct OwnDrawing {
+        unsigned long first, cleared;
+    };
     std::shared_ptr<X11Connection> connection_;
     unsigned long drawable_ = 0;
     bool ownsPixmap_ = false;
+    unsigned long damage_ = 0;
+    bool drawing_ = false;
+    unsigned long drawingSince_ = 0;
+    std::deque<OwnDrawing> ownDrawing_;
 };
 
 // The mirror of an SDL window, or null when the window cannot hold our pixels as they are.
@@ -47,6 +68,8 @@ std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height);
 void SharePixelsWithX11();
 // Sends what was asked of the server so far.
 void FlushMirrors();
+// The window mirror that an X event received through SDL reports someone else drew on, or null.
+X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message);
 // At the process's end: mirrors that outlive the back end send nothing more.
 void CloseMirrors();
 

@@ -37,8 +37,8 @@ and, for the program mirror_probe, the scenario
                     headless back end computes, and the screen shows the same
 and, for the program view_probe, the scenario
   moving-view       a view moving over a canvas of sprites: after each step (moves, the program
-                    reading its window back, an exposure, a resize, more sprites than are followed
-                    one by one) the window on screen shows
+                    reading its window back, an exposure, a resize, another client drawing on the
+                    window, more sprites than are followed one by one) the window on screen shows
                     what the headless back end computes
 """
 
@@ -805,9 +805,16 @@ def scenario_moving_view(session, _):
         cover.destroy()
         x.sync()
 
-    before = {3: cover_and_uncover}
+    def draw_over():
+        # Another client draws on the probe's window itself, which tells the probe nothing.
+        gc = window.create_gc(foreground=0x00FF00)
+        window.fill_rectangle(gc, 50, 40, 600, 450)
+        gc.free()
+        x.sync()
+
+    before = {3: cover_and_uncover, 6: draw_over}
     names = ["the first views", "moves", "moves after a read-back", "moves after an exposure", "a resize",
-             "moves after the resize", "more moves", "more sprites than are followed"]
+             "moves after the resize", "moves after another client's drawing", "more sprites than are followed"]
     for number, (name, wanted) in enumerate(zip(names, expected)):
         if number in before:
             before[number]()

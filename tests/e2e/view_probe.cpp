@@ -1,7 +1,7 @@
 // A window that shows a moving view of a canvas twice its size, black with sprites on it, as the
 // field saver's does, for the end-to-end test of how the SDL back end moves such a view on the
 // display: through each way the window's pixels can stop being the last view (the program reading
-// them back, an exposure, a resize, more sprites than are followed),
+// them back, an exposure, a resize, another client drawing on it, more sprites than are followed),
 // the screen must show what the headless back end computes.
 //   view_probe probe              on the display; each key takes the next step, the last one ends
 //   view_probe --headless OUTPUT  the same on the headless back end, writing the window's client
@@ -103,7 +103,7 @@ void TakeStep(HWND window) {
     case 2:  // moves away from the view the client holds
     case 3:  // after an exposure of the window
     case 5:  // in the smaller window
-    case 6:
+    case 6:  // after another client drew on the window
         Frames(window, 5);
         break;
     case 4: {  // a smaller window, which the display exposes: it shows what the client holds
