@@ -16,6 +16,10 @@ else()
 endif()
 include(GoogleTest)
 
+# The scripts use Debian's Python libraries (python3-xlib, python3-pefile), which serve the
+# system's own interpreter; the first python3 on PATH may be another one, without them.
+find_program(KOPARU_PYTHON NAMES python3 HINTS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
 # koparu_add_test(NAME n LABEL unit|conformance|integration SOURCES ... [LIBS ...] [RC file.rc] [MAIN gtest|conformance])
 # MAIN conformance starts the headless back end before the tests (natively) and is the one main
 # that also builds for Windows.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the shared art from its text descriptions.
 
-    python3 resources/make_art.py
+    python3 resources/make_art.py [--check]
 
 reads koparu_sprite.txt and koparu_icon.txt beside this file and writes, beside them:
   koparu_sprite.bmp  KOPARUDIB, the sprite (82 x 103, 4 bits per pixel, BI_RGB)
@@ -9,7 +9,10 @@ reads koparu_sprite.txt and koparu_icon.txt beside this file and writes, beside 
   koparu.ico         icon image 1, with the face (icon group 100)
   koparu_plain.ico   icon image 2, one pixel lower and without the face (groups 101 and 104)
   koparu.png         a preview for the README: the sprite and both icons, scaled up 4 times
-It refuses to write anything when a description breaks the rules the savers rely on (sizes,
+  koparu_icon_N.png  icon image 1 as the desktop's application icon, N x N pixels for N in
+                     ICON_THEME_SIZES, transparent where the icon is
+With --check it writes nothing and fails, naming them, when committed outputs differ from what
+the descriptions give. It refuses to write anything when a description breaks the rules the savers rely on (sizes,
 pixel counts, the rows the figure fills). Standard library only; the outputs are committed, so
 this runs only when the art changes.
 """
@@ -36,6 +39,8 @@ ICON_SIZE = 32
 ICON_TRANSPARENT = 596
 ICON_FACE = {'k': 0, 'e': 14, 'f': 15}
 ICON_BODY_BLUE = 12
+# The icon theme's sizes for an application icon; 48 is the one every theme must have.
+ICON_THEME_SIZES = (32, 48, 64, 128)
 
 
 def fail(message):
@@ -117,6 +122,16 @@ def png_file(pixels, width, height):
             chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def scaled_icon_png(picture, indices, size):
+    """The icon picture at size x size, each pixel the nearest one of the 32 x 32 picture."""
+    rows = []
+    for y in range(size):
+        sy = y * ICON_SIZE // size
+        rows.append([(0, 0, 0, 0) if picture[sy][sx] == '.' else PALETTE[indices[sy][sx]] + (255,)
+                     for sx in (x * ICON_SIZE // size for x in range(size))])
+    return png_file(rows, size, size)
+
+
 def check_sprite(rows, sprite):
     counts = collections.Counter(v for r in sprite for v in r)
     if dict(counts) != SPRITE_COUNTS:
@@ -182,7 +197,22 @@ def main():
                 if picture[y // scale][x // scale] != '.':
                     canvas[top + y][SPRITE_W * scale + gap + x] = PALETTE[indices[y // scale][x // scale]] + (255,)
     outputs['koparu.png'] = png_file(canvas, width, height)
+    for size in ICON_THEME_SIZES:
+        outputs['koparu_icon_%d.png' % size] = scaled_icon_png(icon, with_face, size)
 
+    if '--check' in sys.argv[1:]:
+        stale = []
+        for name, data in outputs.items():
+            try:
+                with open(os.path.join(HERE, name), 'rb') as f:
+                    current = f.read() == data
+            except OSError:
+                current = False
+            if not current:
+                stale.append(name)
+        if stale:
+            fail('out of date with the descriptions (run resources/make_art.py): ' + ' '.join(stale))
+        return
     for name, data in outputs.items():
         with open(os.path.join(HERE, name), 'wb') as f:
             f.write(data)
