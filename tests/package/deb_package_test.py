@@ -14,8 +14,8 @@
    dependencies, the programs in /usr/bin, the desktop entries (desktop-file-validate), the icon
    at each of its sizes; the same files as the native build's package.
    Its `cmake --install build/package --prefix ~/.local` installs the same files.
-4. The installed programs run from the fresh root: without a display each says so and exits as it
-   should; on a private X server (Xvfb, on the host: the root shares its network and so the
+4. The installed programs run from the fresh root: each names its version; without a display each
+   says so and exits as it should; on a private X server (Xvfb, on the host: the root shares its network and so the
    server's socket) each draws its animation and a key ends it, and KOPARU3's settings dialog
    opens and Esc closes it. Then the README's `sudo apt remove koparu` takes their files away.
 
@@ -337,13 +337,16 @@ def in_root(root, program, work):
     return wrapper
 
 
-def check_installed_programs(root, work):
+def check_installed_programs(root, work, version):
     state = root.shell("dpkg-query -W -f='${Status}' koparu", "dpkg-query in the root")
     if state != "install ok installed":
         raise Failure(f"koparu is {state!r} in the root after apt install")
     if not os.path.exists(root.host_path("/usr/share/unifont/unifont_jp.hex")):
         raise Failure("installing the package did not bring Unifont's Japanese glyphs")
     for program in PROGRAMS:
+        said = root.shell(f"{program} --version", f"{program} --version in the root")
+        if said != f"{program} {version}\n":
+            raise Failure(f"{program} --version from the package says {said!r}, expected {program} {version}")
         wrapper = in_root(root, program, work)
         with run_e2e.Session(program, wrapper, display=False) as session:
             session.env.pop("XDG_RUNTIME_DIR", None)
@@ -358,7 +361,7 @@ def check_installed_programs(root, work):
                 process, _, _ = run_e2e.open_dialog(session)
                 session.xdotool("key", "Escape")
                 session.expect_exit(process, 1, "Esc in the dialog")
-        log(f"{program} from the package: no display, animation, key" + (", dialog" if program == "KOPARU3" else ""))
+        log(f"{program} from the package: --version, no display, animation, key" + (", dialog" if program == "KOPARU3" else ""))
 
 
 def main(argv):
@@ -422,7 +425,7 @@ def main(argv):
             log(f"install root: {route[-1]}")
             target.shell(without_sudo(route[-1]), f"the README's line {route[-1]!r} in a fresh Debian root",
                          cwd=SOURCE_IN_ROOT)
-            check_installed_programs(target, work)
+            check_installed_programs(target, work, project_version(source))
             remove = readme_command(source, "sudo apt remove koparu")
             log(f"install root: {remove}")
             target.shell(without_sudo(remove), f"the README's {remove!r}")
