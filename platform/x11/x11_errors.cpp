@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +37,9 @@ std::atomic<bool> leaving{false};
         char line[256];
         std::snprintf(line, sizeof line, "lost the connection to X display %s", name != nullptr ? name : "");
         SayWhyNothingShows(line);
+        // The system call itself: a sanitizer's _exit would first search the heap for leaks, slowly,
+        // and everything is left behind here on purpose.
+        syscall(SYS_exit_group, exitCodeOnLoss.load());
         _exit(exitCodeOnLoss.load());
     }
     for (;;) pause();

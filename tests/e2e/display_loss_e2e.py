@@ -101,6 +101,25 @@ def screen_changes(process, x, window, count, what):
         previous = wait_until(f"a new frame during {what}", changed)
 
 
+def dialog_drawn(process, window):
+    """The dialog's face, its text and the edit fields' white: at least three colours."""
+    if process.poll() is not None:
+        raise Failure(f"the program exited with {process.returncode} before its dialog was drawn")
+    geometry = window.get_geometry()
+    data = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF).data
+    colours = {data[i:i + 3] for i in range(0, len(data), 4)}
+    return (True if len(colours) >= 3 else None), f"{len(colours)} colours drawn"
+
+
+def waiting(process):
+    """True when the program's main thread sleeps."""
+    if process.poll() is not None:
+        raise Failure(f"the program exited with {process.returncode} before the display was lost")
+    with open(f"/proc/{process.pid}/stat") as f:
+        state = f.read().rsplit(")", 1)[1].split()[0]
+    return (True if state == "S" else None), f"its state is {state}"
+
+
 def profile_state(path):
     try:
         with open(path, "rb") as f:
@@ -160,6 +179,11 @@ def one_loss(session, mode, loss, run, keep_profile):
         frames = run % 3 if mode == "/s" else 0
         if frames:
             screen_changes(process, x, window, frames, what)
+        if mode == "/c":
+            wait_until(f"the dialog to be drawn in {what}", lambda: dialog_drawn(process, window))
+        # It waits for its next frame or its next input: it is not still busy starting, which on a
+        # slow or loaded machine could take longer than the bound by itself.
+        wait_until(f"the program to wait in {what}", lambda: waiting(process))
         segments = shared_segments_of(process.pid)
         dev_shm = dev_shm_files_of(process.pid)
 
