@@ -1,10 +1,11 @@
 // The private-profile reader and writer on any file contents: parsing keeps every byte, the
-// reader's index answers as the writer's parse does, a read from the process's copy of the file
-// gives what the first read gave, a write followed by a read gives back what was written, every
-// byte outside the line the write changes stays as it was, and a write of the value a line already
-// holds changes nothing. Names and values that the file format cannot hold (line breaks, a '=' in a key,
-// a ']' in a section, text that is not code page 932) are still written and read, but only for
-// crashes: the properties are checked for names the format can express.
+// reader's index and the writer's scan answer as a parse line by line does, a read from the
+// process's copy of the file gives what the first read gave, a write followed by a read gives back
+// what was written, every byte outside the line the write changes stays as it was, and a write of
+// the value a line already holds changes nothing. Names and values that the file format cannot
+// hold (line breaks, a '=' in a key, a ']' in a section, text that is not code page 932) are still
+// written and read, but only for crashes: the properties are checked for names the format can
+// express.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 #include "platform/kernel/profile_index.h"
 #include "platform/win32.h"
 #include "tests/support/profile_agreement.h"
+#include "tests/support/profile_document.h"
 
 namespace profile = platform::kernel::profile;
 

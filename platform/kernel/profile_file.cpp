@@ -105,67 +105,6 @@ LineParts ClassifyLine(std::string_view line) {
     return parts;
 }
 
-Document Parse(std::string_view bytes) {
-    Document doc;
-    bool newlineKnown = false;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        std::string_view text, ending;
-        start = SplitLine(bytes, start, text, ending);
-        if (!newlineKnown && !ending.empty()) {
-            doc.newline = std::string(ending);
-            newlineKnown = true;
-        }
-        const LineParts parts = ClassifyLine(text);
-        Line line;
-        line.bytes = std::string(text);
-        line.ending = std::string(ending);
-        line.kind = parts.kind;
-        if (parts.kind != LineKind::Other) {
-            line.nameBytes = std::string(parts.name);
-            line.name = text::FromAnsi(parts.name);
-        }
-        line.value = std::string(parts.value);
-        doc.lines.push_back(std::move(line));
-    }
-    return doc;
-}
-
-std::string Serialize(const Document& document) {
-    std::string out;
-    for (const Line& line : document.lines) {
-        out += line.bytes;
-        out += line.ending;
-    }
-    return out;
-}
-
-size_t FindSection(const Document& document, std::u16string_view name) {
-    if (name.empty()) return kLeadingLines;
-    for (size_t i = 0; i < document.lines.size(); ++i) {
-        const Line& line = document.lines[i];
-        if (line.kind == LineKind::Section && text::EqualsIgnoreCase(line.name, name)) return i;
-    }
-    return kNone;
-}
-
-size_t SectionStart(size_t header) { return header == kLeadingLines ? 0 : header + 1; }
-
-size_t SectionEnd(const Document& document, size_t header) {
-    size_t i = SectionStart(header);
-    while (i < document.lines.size() && document.lines[i].kind != LineKind::Section) ++i;
-    return i;
-}
-
-size_t FindEntry(const Document& document, size_t header, std::u16string_view key) {
-    size_t end = SectionEnd(document, header);
-    for (size_t i = SectionStart(header); i < end; ++i) {
-        const Line& line = document.lines[i];
-        if (line.kind == LineKind::Entry && text::EqualsIgnoreCase(line.name, key)) return i;
-    }
-    return kNone;
-}
-
 std::string HostPath(const char* fileName) {
     std::string name = text::ToUtf8(text::FromAnsi(fileName ? fileName : "win.ini"));
     if (name.empty()) return {};

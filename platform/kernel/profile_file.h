@@ -1,5 +1,5 @@
-// The private-profile (INI) file as the profile functions see it: lines kept byte for byte,
-// sections and keys found on decoded text, and the locked, atomic replacement of the file.
+// The private-profile (INI) file as the profile functions see it: its lines, how each is read
+// (sections and keys found on decoded text), and the locked, atomic replacement of the file.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,31 +8,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/win32.h"
 
 namespace platform::kernel::profile {
 
 enum class LineKind { Other, Section, Entry };
-
-struct Line {
-    std::string bytes;    // the line as it is in the file, without its ending
-    std::string ending;   // "\r\n", "\n" or "" (the last line of a file without a final ending)
-    LineKind kind = LineKind::Other;
-    std::u16string name;  // section or key name, decoded and trimmed
-    std::string nameBytes;  // the same name as the file has it (CP932), trimmed
-    std::string value;    // an entry's value: the bytes after '=', trimmed
-};
-
-struct Document {
-    std::vector<Line> lines;
-    std::string newline = "\r\n";  // the ending new lines get: the file's own, CRLF for a new file
-};
-
-constexpr size_t kNone = static_cast<size_t>(-1);
-// The section named "": the lines before the first header, which always exists.
-constexpr size_t kLeadingLines = static_cast<size_t>(-2);
 
 // One line of a file as the profile functions read it, its texts pointing into the line.
 struct LineParts {
@@ -52,18 +33,8 @@ size_t SplitLine(std::string_view bytes, size_t start, std::string_view& text, s
 bool SectionHeader(std::string_view line, std::string_view& name);
 LineParts ClassifyLine(std::string_view line);
 
-Document Parse(std::string_view bytes);
-std::string Serialize(const Document& document);
 // Decodes a CP932 name and trims the blanks around it, as names are compared.
 std::u16string NameFromAnsi(std::string_view ansi);
-// The header line of the first section of that name, kLeadingLines for "", or kNone.
-size_t FindSection(const Document& document, std::u16string_view name);
-// The section's first line after its header, and the line after its last line (the next
-// header or the end of the file).
-size_t SectionStart(size_t header);
-size_t SectionEnd(const Document& document, size_t header);
-// The first entry of that name in the section, or kNone.
-size_t FindEntry(const Document& document, size_t header, std::u16string_view key);
 
 // The host path of a profile file name: a bare name is in the Windows directory.
 std::string HostPath(const char* fileName);

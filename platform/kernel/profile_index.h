@@ -1,7 +1,7 @@
 // Where sections and entries lie in a profile file's bytes. The reader's Index finds the section
 // headers in one pass and files them by name, so that a lookup decodes and folds only the names it
 // compares; the writer scans the bytes for the one section it changes. Both find headers and
-// compare names by the same rules, which are the Document's, and give the same answers.
+// compare names by the same rules, and give the same answers.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The reader's index against the writer's Document on files with every kind of odd line: both
+// The reader's index and the writer's scan against the line-by-line Document on files with every kind of odd line: both
 // find the same sections, list the same keys and give the same values, whatever the spelling of
 // the names asked for.
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_index.h"
 #include "tests/support/profile_agreement.h"
+#include "tests/support/profile_document.h"
 
 namespace {
 

@@ -10,13 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <functional>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +24,7 @@
 #include "platform/kernel/profile_file.h"
 #include "platform/kernel/windows_directory.h"
 #include "platform/win32.h"
+#include "tests/support/profile_document.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_index.h"
+#include "tests/support/profile_document.h"
 
 // What the two disagree on for this section and key, or "" when they agree.
 inline std::string IndexDisagreement(const platform::kernel::profile::Document& doc,
