@@ -51,32 +51,39 @@ bool MovesOverInk(const Surface& to, const Surface& from, const RECT& target) {
 // when that would cost more than the whole copy.
 bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
     const Ink& ink = from.ink;
-    const POINT old = to.view.from;
-    const RECT oldView{old.x, old.y, old.x + (target.right - target.left), old.y + (target.bottom - target.top)};
-    const RECT newView{corner.x, corner.y, corner.x + (target.right - target.left),
-                       corner.y + (target.bottom - target.top)};
-    RECT cleared[Ink::kMostRects];
+    const POINT oldShift{target.left - to.view.from.x, target.top - to.view.from.y};
+    const POINT newShift{target.left - corner.x, target.top - corner.y};
+    // In the destination's coordinates. Any part of the new view may be copied, so a sprite that
+    // moved a little is one copy of the box around both of its places rather than a fill and a copy.
+    RECT filled[Ink::kMostRects];
     RECT copied[Ink::kMostRects];
-    int clears = 0, copies = 0;
+    int fills = 0, copies = 0;
     int64_t area = 0;
     for (int i = 0; i < ink.count; ++i) {
-        if (IntersectRect(&cleared[clears], &ink.rects[i], &oldView)) area += Area(cleared[clears++]);
-        if (IntersectRect(&copied[copies], &ink.rects[i], &newView)) area += Area(copied[copies++]);
+        RECT was{}, is{}, both{};
+        const RECT wasShifted = Shifted(ink.rects[i], oldShift), isShifted = Shifted(ink.rects[i], newShift);
+        const bool seen = IntersectRect(&was, &wasShifted, &target) != 0;
+        const bool shown = IntersectRect(&is, &isShifted, &target) != 0;
+        if (seen && shown && UnionRect(&both, &was, &is) && Area(both) <= Area(was) + Area(is)) {
+            copied[copies++] = both;
+            area += Area(both);
+            continue;
+        }
+        if (seen) area += Area(filled[fills++] = was);
+        if (shown) area += Area(copied[copies++] = is);
     }
     if (area >= Area(target)) return false;
     if (!EnsureMirror(from) || !from.Push()) return false;
-    const POINT oldShift{target.left - old.x, target.top - old.y};
-    const POINT newShift{target.left - corner.x, target.top - corner.y};
     RECT drawn{};
-    for (int i = 0; i < clears; ++i) {
-        const RECT part = Shifted(cleared[i], oldShift);
-        if (!to.mirror->Fill(part, ink.fill)) return false;
-        UnionRect(&drawn, &drawn, &part);
+    // The fills first: a copy that overlaps one brings what the new view has there.
+    for (int i = 0; i < fills; ++i) {
+        if (!to.mirror->Fill(filled[i], ink.fill)) return false;
+        UnionRect(&drawn, &drawn, &filled[i]);
     }
     for (int i = 0; i < copies; ++i) {
-        const RECT part = Shifted(copied[i], newShift);
-        if (!to.mirror->CopyFrom(*from.mirror, part, POINT{copied[i].left, copied[i].top})) return false;
-        UnionRect(&drawn, &drawn, &part);
+        const POINT source{copied[i].left - newShift.x, copied[i].top - newShift.y};
+        if (!to.mirror->CopyFrom(*from.mirror, copied[i], source)) return false;
+        UnionRect(&drawn, &drawn, &copied[i]);
     }
     UnionRect(&to.mirrorAhead, &to.mirrorAhead, &drawn);
     to.Changed(target);
