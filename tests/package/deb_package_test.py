@@ -11,8 +11,9 @@
    one, so that the package has to bring every library it needs. The roots are root's own, so the
    lines run without their `sudo`; their apt answers yes and leaves recommended packages out.
 3. The package's fields and files (`dpkg-deb`): name, version, architecture, section, library
-   dependencies, the programs in /usr/bin, the desktop entries (desktop-file-validate), the icon
-   at each of its sizes; the same files as the native build's package.
+   dependencies, the programs in /usr/bin, their manual pages and xscreensaver's description files,
+   the desktop entries (desktop-file-validate), the icon at each of its sizes; the same files as the
+   native build's package.
    Its `cmake --install build/package --prefix ~/.local` installs the same files.
 4. The installed programs run from the fresh root: each names its version; without a display each
    says so and exits as it should; on a private X server (Xvfb, on the host: the root shares its network and so the
@@ -248,6 +249,8 @@ def expected_files():
     files = {f"usr/bin/{p}" for p in PROGRAMS}
     files |= {f"usr/share/applications/screensavers/{p}.desktop" for p in PROGRAMS}
     files |= {f"usr/share/icons/hicolor/{n}x{n}/apps/koparu.png" for n in ICON_SIZES}
+    files |= {f"usr/share/man/man6/{p}.6" for p in PROGRAMS}
+    files |= {f"usr/share/xscreensaver/config/{p.lower()}.xml" for p in PROGRAMS}
     return files
 
 
