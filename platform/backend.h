@@ -68,6 +68,10 @@ public:
     virtual ~Backend() = default;
 
     virtual SIZE ScreenSize() = 0;
+    // The whole factor by which the platform's own interface is drawn larger on this display (its
+    // text, window frames, dialogs and message boxes), from the display's resolution: 1 at 96 dpi.
+    // What programs draw themselves is not scaled.
+    virtual int InterfaceScale() { return 1; }
     // Monotonic milliseconds. GetTickCount is its low 32 bits.
     virtual uint64_t Now() = 0;
     // Returns queued input at once if there is some. Otherwise waits (the headless back end moves
@@ -93,6 +97,8 @@ public:
 };
 
 Backend* CurrentBackend();
+// The current back end's interface scale, at least 1; 1 without a back end.
+int InterfaceScale();
 void SetBackend(std::unique_ptr<Backend> backend);
 
 }  // namespace platform

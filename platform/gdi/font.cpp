@@ -1,5 +1,6 @@
 #include "platform/gdi/font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -10,17 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::font {
 namespace {
+
+constexpr int kGlyphRows = 16;
 
 // The Japanese build of Unifont first; the plain one has the same layout.
 constexpr const char* kFontFiles[] = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
 
 struct Glyph {
     int width = 8;
-    std::array<uint16_t, kLineHeight> rows{};  // bit 15 is the leftmost pixel
+    std::array<uint16_t, kGlyphRows> rows{};  // bit 15 is the leftmost pixel
 };
 
 // Marks of the Japanese system's label texts: they take no room and show nothing.
@@ -105,8 +109,8 @@ private:
         if (digits != 32 && digits != 64) return EmptyBox(c);
         Glyph g;
         g.width = digits == 32 ? 8 : 16;
-        const size_t perRow = digits / kLineHeight;
-        for (size_t r = 0; r < kLineHeight; ++r) {
+        const size_t perRow = digits / kGlyphRows;
+        for (size_t r = 0; r < kGlyphRows; ++r) {
             uint32_t bits = 0;
             for (size_t i = 0; i < perRow; ++i) {
                 bits = bits * 16 + static_cast<uint32_t>(HexValue(contents_[offset + r * perRow + i]));
@@ -136,9 +140,15 @@ GlyphSource& Glyphs() {
 
 }  // namespace
 
+int LineHeight() { return kGlyphRows * InterfaceScale(); }
+
+int BaseUnitX() { return 8 * InterfaceScale(); }
+
+int BaseUnitY() { return kGlyphRows * InterfaceScale(); }
+
 int CharWidth(char16_t c) {
     if (IsInvisibleMark(c)) return 0;
-    return Glyphs().Get(c).width;
+    return Glyphs().Get(c).width * InterfaceScale();
 }
 
 int TextWidth(std::u16string_view text) {
@@ -158,26 +168,24 @@ void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color
     gdi::Surface& surface = *target.surface;
     const uint32_t pixel = gdi::PixelFromColor(color);
     const RECT& clip = target.clip;
+    const int scale = InterfaceScale();
     RECT drawn{};
     int left = target.origin.x + x;
     const int top = target.origin.y + y;
     for (char16_t c : text) {
         if (IsInvisibleMark(c)) continue;
         const Glyph& g = Glyphs().Get(c);
-        for (int r = 0; r < kLineHeight; ++r) {
-            const int sy = top + r;
-            if (sy < clip.top || sy >= clip.bottom) continue;
-            const uint16_t bits = g.rows[static_cast<size_t>(r)];
+        for (int sy = std::max<int>(top, clip.top); sy < std::min<int>(top + kGlyphRows * scale, clip.bottom); ++sy) {
+            const uint16_t bits = g.rows[static_cast<size_t>((sy - top) / scale)];
             if (bits == 0) continue;
             uint32_t* row = surface.Row(sy);
-            for (int col = 0; col < g.width; ++col) {
-                const int sx = left + col;
-                if ((bits & (0x8000u >> col)) && sx >= clip.left && sx < clip.right) row[sx] = pixel;
+            for (int sx = std::max<int>(left, clip.left); sx < std::min<int>(left + g.width * scale, clip.right); ++sx) {
+                if (bits & (0x8000u >> ((sx - left) / scale))) row[sx] = pixel;
             }
         }
-        RECT cell{left, top, left + g.width, top + kLineHeight};
+        RECT cell{left, top, left + g.width * scale, top + kGlyphRows * scale};
         UnionRect(&drawn, &drawn, &cell);
-        left += g.width;
+        left += g.width * scale;
     }
     RECT dirty{};
     if (IntersectRect(&dirty, &drawn, &clip)) surface.MarkDirty(dirty);

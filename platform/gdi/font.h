@@ -1,6 +1,6 @@
 // The one bitmap font that stands in for the Japanese system font: GNU Unifont, 8 x 16 half-width
-// and 16 x 16 full-width glyphs. Glyphs are loaded lazily from the unifont package's .hex file;
-// a missing file gives empty boxes.
+// and 16 x 16 full-width glyphs, each pixel drawn as a square of the interface scale's side.
+// Glyphs are loaded lazily from the unifont package's .hex file; a missing file gives empty boxes.
 #pragma once
 
 #include <string_view>
@@ -9,11 +9,12 @@
 
 namespace platform::font {
 
-constexpr int kLineHeight = 16;
-constexpr int kBaseUnitX = 8;   // dialog base units
-constexpr int kBaseUnitY = 16;
+// In pixels of the display, at the current interface scale.
+int LineHeight();                             // 16 at scale 1
+int BaseUnitX();                              // dialog base units: 8 x 16 at scale 1
+int BaseUnitY();
 
-int CharWidth(char16_t c);                    // 8, 16, or 0 for characters that take no room
+int CharWidth(char16_t c);                    // 8, 16 (at scale 1), or 0 for characters that take no room
 int TextWidth(std::u16string_view text);      // one line
 // Draws one line with its top-left at (x, y) in the DC's logical coordinates; only glyph pixels
 // are painted.

@@ -17,6 +17,8 @@ struct Options {
     int height = 480;
     std::u16string commandLine = u"SAVER /s";
     POINT cursor{320, 240};
+    // The platform's interface drawn this many times larger, as on a display of 96 x this dpi.
+    int interfaceScale = 1;
     // Virtual time after which a run is ended (WM_QUIT) and TimedOut() reports it.
     uint64_t timeLimitMs = 600000;
 };

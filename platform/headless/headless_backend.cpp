@@ -19,6 +19,7 @@ HeadlessBackend* Active() {
 HeadlessBackend::HeadlessBackend(const Options& options)
     : width_(std::max(options.width, 1)),
       height_(std::max(options.height, 1)),
+      interfaceScale_(std::max(options.interfaceScale, 1)),
       timeLimit_(options.timeLimitMs),
       cursor_(options.cursor) {
     cursor_ = ClampToScreen(cursor_);

@@ -19,6 +19,7 @@ public:
     explicit HeadlessBackend(const Options& options);
 
     SIZE ScreenSize() override { return SIZE{width_, height_}; }
+    int InterfaceScale() override { return interfaceScale_; }
     uint64_t Now() override { return kTickAtStart + elapsed_; }
     bool WaitInput(uint64_t deadline, platform::InputEvent& out) override;
     POINT CursorPosition() override { return cursor_; }
@@ -54,6 +55,7 @@ private:
 
     int width_;
     int height_;
+    int interfaceScale_;
     uint64_t timeLimit_;
     uint64_t elapsed_ = 0;  // virtual milliseconds since Start
     POINT cursor_;

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/x11/x11_dpi.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
 #include "platform/x11/xscreensaver_window.h"
@@ -36,6 +37,12 @@ public:
     }
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
+
+    int InterfaceScale() override {
+        if (!Video()) return 1;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && SDL_strcmp(driver, "x11") == 0 ? X11InterfaceScale() : 1;
+    }
 
     uint64_t Now() override { return NowUs() / 1000u; }
 

@@ -1,6 +1,8 @@
 // The display back end in use: none until start-up or a test installs one.
 #include "platform/backend.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 std::unique_ptr<Backend>& Slot() {
@@ -10,6 +12,11 @@ std::unique_ptr<Backend>& Slot() {
 }  // namespace
 
 Backend* CurrentBackend() { return Slot().get(); }
+
+int InterfaceScale() {
+    const Backend* backend = Slot().get();
+    return backend != nullptr ? std::max(const_cast<Backend*>(backend)->InterfaceScale(), 1) : 1;
+}
 
 void SetBackend(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
 

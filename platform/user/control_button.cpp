@@ -71,7 +71,7 @@ void PaintPushButton(HWND hwnd, HDC dc, const ButtonState& s, const RECT& client
     const int width = font::TextWidth(label.text);
     const int shift = s.pushed ? 1 : 0;
     const int x = (client.right - width) / 2 + shift;
-    const int y = (client.bottom - font::kLineHeight) / 2 + shift;
+    const int y = (client.bottom - font::LineHeight()) / 2 + shift;
     DrawLabelLine(dc, x, y, label, LineSpan{0, label.text.size()}, IsWindowEnabled(hwnd) ? kTextColor : kGrayTextColor);
     if (s.focused) {
         RECT focus = r;
@@ -96,10 +96,10 @@ void PaintCheckBox(HWND hwnd, HDC dc, const ButtonState& s, const RECT& client) 
     }
     const Label label = ParseLabel(WindowTextOf(hwnd), true);
     const int x = kCheckBoxSize + 4;
-    const int y = (client.bottom - font::kLineHeight) / 2;
+    const int y = (client.bottom - font::LineHeight()) / 2;
     DrawLabelLine(dc, x, y, label, LineSpan{0, label.text.size()}, IsWindowEnabled(hwnd) ? kTextColor : kGrayTextColor);
     if (s.focused) {
-        DrawFocusDots(dc, RECT{x - 1, y, x + font::TextWidth(label.text) + 1, y + font::kLineHeight});
+        DrawFocusDots(dc, RECT{x - 1, y, x + font::TextWidth(label.text) + 1, y + font::LineHeight()});
     }
 }
 

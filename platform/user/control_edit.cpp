@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
 #include "platform/user/window_internal.h"
@@ -41,9 +42,10 @@ DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_ST
 RECT TextArea(HWND hwnd, const EditState& s) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    const int inset = (s.edge ? kEdgeWidth : 0) + kMargin;
-    const int top = std::max(0, (client.bottom - font::kLineHeight) / 2);
-    return RECT{client.left + inset, top, std::max(client.left + inset, client.right - inset), top + font::kLineHeight};
+    // The edge keeps its width at every interface scale; the room beside the text grows with it.
+    const int inset = (s.edge ? kEdgeWidth : 0) + kMargin * platform::InterfaceScale();
+    const int top = std::max(0, (client.bottom - font::LineHeight()) / 2);
+    return RECT{client.left + inset, top, std::max(client.left + inset, client.right - inset), top + font::LineHeight()};
 }
 
 int Width(const std::u16string& text, size_t from, size_t to) {

@@ -72,7 +72,7 @@ void DrawLabelLine(HDC dc, int x, int y, const Label& label, LineSpan span, COLO
         if (index < span.start || index >= span.start + span.length) continue;
         const int left = x + font::TextWidth(line.substr(0, index - span.start));
         const int w = font::CharWidth(label.text[index]);
-        FillSolid(dc, RECT{left, y + font::kLineHeight - 1, left + w, y + font::kLineHeight}, color);
+        FillSolid(dc, RECT{left, y + font::LineHeight() - 1, left + w, y + font::LineHeight()}, color);
     }
 }
 

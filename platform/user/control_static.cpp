@@ -55,7 +55,7 @@ void Paint(HWND hwnd) {
             if (type == SS_CENTER) x = (client.right - width) / 2;
             if (type == SS_RIGHT) x = client.right - width;
             DrawLabelLine(dc, x, y, label, span, color);
-            y += font::kLineHeight;
+            y += font::LineHeight();
         }
     }
     EndPaint(hwnd, &ps);
@@ -86,7 +86,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 GetWindowRect(hwnd, &r);
                 POINT p{r.left, r.top};
                 ScreenToClient(GetParent(hwnd), &p);
-                MoveWindow(hwnd, p.x, p.y, kIconSize, kIconSize, FALSE);
+                MoveWindow(hwnd, p.x, p.y, SystemIconSize(), SystemIconSize(), FALSE);
             }
         }
         return 0;

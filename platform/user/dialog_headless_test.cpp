@@ -104,7 +104,7 @@ TEST_F(DialogInput, TypedTextAndAClickThatPlacesTheCaret) {
             HWND edit = GetDlgItem(run.dialog, 101);
             RECT r{};
             GetWindowRect(edit, &r);
-            headless::ClickAt(r.left + 2 + 4 + platform::font::kBaseUnitX + 1, (r.top + r.bottom) / 2);
+            headless::ClickAt(r.left + 2 + 4 + platform::font::BaseUnitX() + 1, (r.top + r.bottom) / 2);
         },
         [] { headless::TypeText(u"9"); },
         [&] {
@@ -228,7 +228,7 @@ TEST_F(DialogInput, AMessageBoxFitsItsTextAndClosesWithTheCloseBox) {
     EXPECT_EQ(caption, u"設定");
     EXPECT_GE(longBox.right, platform::font::TextWidth(u"二行目はもっと長い行です"));
     EXPECT_GT(longBox.right, shortBox.right);
-    EXPECT_EQ(longBox.bottom - shortBox.bottom, platform::font::kLineHeight);
+    EXPECT_EQ(longBox.bottom - shortBox.bottom, platform::font::LineHeight());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check) {
 }
 
 LONG WINAPI GetDialogBaseUnits(void) {
-    return MAKELONG(platform::font::kBaseUnitX, platform::font::kBaseUnitY);
+    return MAKELONG(platform::font::BaseUnitX(), platform::font::BaseUnitY());
 }
 
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {

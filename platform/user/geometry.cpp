@@ -46,7 +46,8 @@ RECT NonClientInsets(DWORD style, DWORD exStyle) {
         frame = 1;
     }
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? 18 : 0;
-    return RECT{frame, frame + caption, frame, frame};
+    const int scale = platform::InterfaceScale();
+    return RECT{frame * scale, (frame + caption) * scale, frame * scale, frame * scale};
 }
 
 SIZE ClientSize(const Window& w) {

@@ -9,13 +9,15 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/resources_internal.h"
+#include "platform/user/window_internal.h"
 
 namespace {
 
-constexpr int kIconSize = 32;  // SM_CXICON and SM_CYICON: what LoadIcon asks for and DrawIcon draws
+constexpr int kIconSize = 32;  // what LoadIcon asks for, and SM_CXICON at interface scale 1
 
 struct Icon {
     int width = 0;
@@ -179,23 +181,25 @@ BOOL WINAPI DestroyIcon(HICON icon) {
     return FindIcon(icon) ? TRUE : FALSE;
 }
 
+int platform::user::SystemIconSize() { return kIconSize * platform::InterfaceScale(); }
+
 BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON handle) {
     const Icon* icon = FindIcon(handle);
     platform::gdi::DrawTarget target;
     if (!icon || !platform::gdi::ResolveDrawTarget(dc, target)) return FALSE;
     if (!target.surface) return TRUE;  // a memory DC with nothing selected to draw on
     platform::gdi::Surface& surface = *target.surface;
-    RECT drawn{target.origin.x + x, target.origin.y + y, target.origin.x + x + kIconSize,
-               target.origin.y + y + kIconSize};
+    const int side = platform::user::SystemIconSize();
+    RECT drawn{target.origin.x + x, target.origin.y + y, target.origin.x + x + side, target.origin.y + y + side};
     RECT visible{std::max(drawn.left, target.clip.left), std::max(drawn.top, target.clip.top),
                  std::min(drawn.right, target.clip.right), std::min(drawn.bottom, target.clip.bottom)};
     if (visible.left >= visible.right || visible.top >= visible.bottom) return TRUE;
     for (int sy = visible.top; sy < visible.bottom; ++sy) {
         // DrawIcon always draws at the system's icon size; other sizes are scaled to it.
-        int iy = (sy - drawn.top) * icon->height / kIconSize;
+        int iy = (sy - drawn.top) * icon->height / side;
         uint32_t* row = surface.Row(sy);
         for (int sx = visible.left; sx < visible.right; ++sx) {
-            int ix = (sx - drawn.left) * icon->width / kIconSize;
+            int ix = (sx - drawn.left) * icon->width / side;
             size_t at = static_cast<size_t>(iy) * static_cast<size_t>(icon->width) + static_cast<size_t>(ix);
             uint32_t keep = icon->transparent[at] ? 0x00FFFFFFu : 0u;
             row[sx] = ((row[sx] & keep) ^ icon->image[at]) & 0x00FFFFFFu;

@@ -15,6 +15,7 @@
 namespace platform::user::dlg {
 namespace {
 
+// The layout at interface scale 1.
 constexpr int kMargin = 16;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 28;
@@ -57,7 +58,7 @@ SIZE TextExtent(const std::u16string& text) {
         ++lines;
         start = end + 1;
     }
-    return SIZE{width, lines * font::kLineHeight};
+    return SIZE{width, lines * font::LineHeight()};
 }
 
 }  // namespace
@@ -72,8 +73,10 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
     const std::u16string body = FromWide(text);
     const std::u16string title = caption ? FromWide(caption) : std::u16string(u"Error");
     const SIZE extent = TextExtent(body);
-    const int clientWidth = std::max<int>(extent.cx, kButtonWidth) + 2 * kMargin;
-    const int clientHeight = kMargin + extent.cy + kMargin + kButtonHeight + kButtonGap;
+    const int scale = platform::InterfaceScale();
+    const int margin = kMargin * scale, buttonWidth = kButtonWidth * scale, buttonHeight = kButtonHeight * scale;
+    const int clientWidth = std::max<int>(extent.cx, buttonWidth) + 2 * margin;
+    const int clientHeight = margin + extent.cy + margin + buttonHeight + kButtonGap * scale;
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
@@ -96,11 +99,11 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
     if (!DialogDataOf(box)) AttachDialogData(box, data);
 
     HWND label = CreateWindowExW(0, L"STATIC", reinterpret_cast<LPCWSTR>(body.c_str()),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin, extent.cx + 1,
+                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin, margin, extent.cx + 1,
                                  extent.cy, box, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), nullptr, nullptr);
     HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                  (clientWidth - kButtonWidth) / 2, kMargin + extent.cy + kMargin, kButtonWidth,
-                                  kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDOK)), nullptr,
+                                  (clientWidth - buttonWidth) / 2, margin + extent.cy + margin, buttonWidth,
+                                  buttonHeight, box, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDOK)), nullptr,
                                   nullptr);
     if (!label || !button) {
         DestroyWindow(box);

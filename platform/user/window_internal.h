@@ -59,7 +59,10 @@ std::vector<HWND> TopLevelWindows();
 // rectangle there (clipped by every ancestor).
 POINT ClientOriginInSurface(HWND hwnd);
 RECT VisibleClientInSurface(HWND hwnd);
-// The frame and caption around a client area, per side, for a top-level window's style.
+// SM_CXICON and SM_CYICON: the side at which DrawIcon draws, 32 at interface scale 1.
+int SystemIconSize();
+// The frame and caption around a client area, per side, for a top-level window's style, at the
+// interface scale.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
 
 // Registers a class of the system's own (case-insensitive name, global to the process).
