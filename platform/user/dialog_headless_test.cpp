@@ -2,6 +2,7 @@
 // headless back end: what the conformance tests cannot post.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,6 +230,107 @@ TEST_F(DialogInput, AMessageBoxFitsItsTextAndClosesWithTheCloseBox) {
     EXPECT_GE(longBox.right, platform::font::TextWidth(u"二行目はもっと長い行です"));
     EXPECT_GT(longBox.right, shortBox.right);
     EXPECT_EQ(longBox.bottom - shortBox.bottom, platform::font::LineHeight());
+}
+
+// What a dialog and a message box show at one interface scale: their places and sizes, and the
+// pixels of their texts.
+struct Scaled {
+    RECT window{}, client{}, box{};
+    std::vector<RECT> controls;
+    std::vector<std::vector<COLORREF>> texts;  // the label controls, row by row
+    std::vector<COLORREF> boxText;  // the text: the label but for the column it has to spare
+    SIZE boxTextSize{};
+    int baseUnits = 0;
+};
+
+std::vector<COLORREF> PixelsOf(HWND window, const RECT& r) {
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(PixelAt(window, x, y));
+    }
+    return pixels;
+}
+
+Scaled ShowAtScale(int scale) {
+    headless::Options options;
+    options.width = 1280;
+    options.height = 960;
+    options.interfaceScale = scale;
+    headless::Start(options);
+    run = Recorded{};
+    Scaled seen;
+    const int ids[] = {10, 101, 102, 11, 12, IDOK, IDCANCEL, 20};
+    headless::At(100, [&] {
+        HWND d = run.dialog;
+        GetWindowRect(d, &seen.window);
+        GetClientRect(d, &seen.client);
+        seen.baseUnits = GetDialogBaseUnits();
+        for (int id : ids) seen.controls.push_back(PlaceOf(d, id));
+        for (int id : {10, 12}) seen.texts.push_back(PixelsOf(d, PlaceOf(d, id)));
+        // The About box's kind of window over the dialog.
+        headless::At(200, [&] {
+            HWND box = GetActiveWindow();
+            GetWindowRect(box, &seen.box);
+            RECT label{};
+            GetWindowRect(GetDlgItem(box, 0xFFFF), &label);
+            POINT a{label.left, label.top}, b{label.right, label.bottom};
+            ScreenToClient(box, &a);
+            ScreenToClient(box, &b);
+            seen.boxText = PixelsOf(box, RECT{a.x, a.y, b.x - 1, b.y});
+            seen.boxTextSize = SIZE{b.x - 1 - a.x, b.y - a.y};
+            headless::PressKey(VK_RETURN);
+        });
+        MessageBoxA(d, "コパルー\nVer 0.1", "About", MB_OK);
+        EndDialog(d, IDOK);
+    });
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTestDialog), nullptr, RecordingProc, 0);
+    EXPECT_FALSE(headless::TimedOut());
+    return seen;
+}
+
+RECT Doubled(RECT r) { return RECT{2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom}; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Each pixel of `small` (width x height) as a 2 x 2 square.
+std::vector<COLORREF> PixelDoubled(const std::vector<COLORREF>& small, int width, int height) {
+    std::vector<COLORREF> big;
+    for (int y = 0; y < 2 * height; ++y) {
+        for (int x = 0; x < 2 * width; ++x) big.push_back(small[static_cast<size_t>(y / 2) * width + x / 2]);
+    }
+    return big;
+}
+
+// At interface scale 2 a dialog and a message box are twice as large in every measure, their
+// places included, and their texts are the same glyphs with each pixel doubled.
+TEST_F(DialogInput, AtScaleTwoTheDialogAndTheMessageBoxAreTwiceAsLargeAndTheirTextPixelDoubled) {
+    const Scaled one = ShowAtScale(1);
+    const Scaled two = ShowAtScale(2);
+    EXPECT_EQ(one.baseUnits, MAKELONG(8, 16));
+    EXPECT_EQ(two.baseUnits, MAKELONG(16, 32));
+    EXPECT_TRUE(SameRect(two.window, Doubled(one.window)));
+    EXPECT_TRUE(SameRect(two.client, Doubled(one.client)));
+    EXPECT_EQ(two.client.right, 640);  // 160 dialog units of 4 pixels
+    ASSERT_EQ(two.controls.size(), one.controls.size());
+    for (size_t i = 0; i < one.controls.size(); ++i) {
+        EXPECT_TRUE(SameRect(two.controls[i], Doubled(one.controls[i]))) << "control " << i;
+    }
+    EXPECT_EQ(two.controls.back().right - two.controls.back().left, 64);  // the icon
+    EXPECT_EQ(two.box.right - two.box.left, 2 * (one.box.right - one.box.left));
+    EXPECT_EQ(two.box.bottom - two.box.top, 2 * (one.box.bottom - one.box.top));
+    ASSERT_EQ(two.texts.size(), one.texts.size());
+    for (size_t i = 0; i < one.texts.size(); ++i) {
+        const RECT r = one.controls[i == 0 ? 0 : 4];
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        ASSERT_EQ(one.texts[i].size(), static_cast<size_t>(width * height));
+        EXPECT_GT(std::count(one.texts[i].begin(), one.texts[i].end(), RGB(0, 0, 0)), 20) << "no text drawn";
+        EXPECT_TRUE(two.texts[i] == PixelDoubled(one.texts[i], width, height)) << "label " << i;
+    }
+    ASSERT_FALSE(one.boxText.empty());
+    EXPECT_GT(std::count(one.boxText.begin(), one.boxText.end(), RGB(0, 0, 0)), 20) << "no text drawn";
+    EXPECT_TRUE(two.boxText == PixelDoubled(one.boxText, one.boxTextSize.cx, one.boxTextSize.cy));
 }
 
 }  // namespace

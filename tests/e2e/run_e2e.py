@@ -25,6 +25,9 @@ Scenarios:
   save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
   configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
                     open or not: nothing written, exit 1
+  configure-hidpi   with Xft.dpi 192 in the display's resources, the dialog and its About box are
+                    twice the size they are without it, in every measure; save mode still covers
+                    the screen with its usual frames
   no-display        no display at all: save mode exits with 0, configuration mode with 1,
                     each says so in one line on standard error, and neither writes anything
 
@@ -52,7 +55,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay, error as xerror
+from Xlib import X, Xatom, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
 
 WIDTH, HEIGHT = 800, 600
@@ -674,6 +677,58 @@ def scenario_configure_signals(session, saver):
             raise Failure(f"{what} in the dialog wrote control.ini: {read_profile(session)!r}")
 
 
+def set_resources(session, text):
+    """The display's resource database, as xrdb leaves it: the root window's RESOURCE_MANAGER."""
+    x = session.x_server()
+    root = x.screen().root
+    if text is None:
+        root.delete_property(x.intern_atom("RESOURCE_MANAGER"))
+    else:
+        root.change_property(x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8, text.encode())
+    x.sync()
+
+
+def window_size(session, window):
+    x = session.x_server()
+    geometry = x.create_resource_object("window", window).get_geometry()
+    return geometry.width, geometry.height
+
+
+def dialog_and_about_sizes(session):
+    """The sizes of the dialog and of its About box, and the dialog's picture; Esc ends the run."""
+    process, dialog, image = open_dialog(session)
+    sizes = [window_size(session, dialog)]
+    session.xdotool("key", "F1")
+    about = session.wait_for_window(process, ABOUT_TITLE)
+    sizes.append(window_size(session, about))
+    session.xdotool("key", "Return")
+    wait_until("the About box to close",
+               lambda: (True if session.window_titled(ABOUT_TITLE) is None else None, "it is still shown"))
+    session.xdotool("key", "Escape")
+    session.expect_exit(process, 1, "Esc in the dialog")
+    return sizes, image
+
+
+def scenario_configure_hidpi(session, saver):
+    set_resources(session, "Xft.antialias:\t1\nXft.dpi:\t96\n")
+    (dialog, about), _ = dialog_and_about_sizes(session)
+    if session.name == "KOPARU3" and dialog != (410, 222):
+        raise Failure(f"the dialog at 96 dpi is {dialog[0]} x {dialog[1]}, not 410 x 222")
+    set_resources(session, "Xft.antialias:\t1\nXft.dpi:\t192\n")
+    (dialog2, about2), image = dialog_and_about_sizes(session)
+    session.save_screenshot(image, f"dialog-{session.name}-192dpi.png")
+    for what, small, large in (("dialog", dialog, dialog2), ("About box", about, about2)):
+        if large != (2 * small[0], 2 * small[1]):
+            raise Failure(f"at 192 dpi the {what} is {large[0]} x {large[1]}, not twice {small[0]} x {small[1]}")
+    # The saver's own picture is not scaled: its window covers the screen with the usual frames.
+    process, _ = start_saver(session, saver)
+    expect_saver_window(session)
+    session.xdotool("key", saver["key"])
+    session.expect_exit(process, 0, f"the key {saver['key']} at 192 dpi")
+    if read_profile(session) is not None:
+        raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
+
+
 def unused_display():
     number = 4242
     while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
@@ -840,6 +895,7 @@ SCENARIOS = {
     "configure-refused": scenario_configure_refused,
     "save-signals": scenario_save_signals,
     "configure-signals": scenario_configure_signals,
+    "configure-hidpi": scenario_configure_hidpi,
     "no-display": scenario_no_display,
     "present-dirty": scenario_present_dirty,
     "mirror-readback": scenario_mirror_readback,
