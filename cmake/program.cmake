@@ -13,6 +13,29 @@ function(koparu_add_program name saver rcfile)
         target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/savers/common/native_start.cpp)
         target_compile_definitions(${name} PRIVATE KOPARU_VERSION="${PROJECT_VERSION}")
         target_link_libraries(${name} PRIVATE platform_sdl)
+        koparu_add_descriptions(${name} ${saver})
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# koparu_add_descriptions(NAME saver_library): the program's section 6 manual page and the file that
+# describes its options to xscreensaver-settings, made at build time from the saver's settings
+# table and installed beside it.
+function(koparu_add_descriptions name saver)
+    add_executable(describe_${name} ${CMAKE_SOURCE_DIR}/savers/common/describe_saver.cpp)
+    # The table pulls in the shell, which calls the saver back: the saver comes again after it.
+    target_link_libraries(describe_${name} PRIVATE ${saver} shell ${saver} platform)
+    set(man ${CMAKE_BINARY_DIR}/share/man/man6/${name}.6)
+    # xscreensaver-settings looks for the file under the program's name in lower case.
+    string(TOLOWER ${name} lower)
+    set(xml ${CMAKE_BINARY_DIR}/share/xscreensaver/config/${lower}.xml)
+    add_custom_command(OUTPUT ${man} ${xml}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man6
+                               ${CMAKE_BINARY_DIR}/share/xscreensaver/config
+                       COMMAND describe_${name} man ${PROJECT_VERSION} > ${man}
+                       COMMAND describe_${name} xscreensaver > ${xml}
+                       DEPENDS describe_${name} VERBATIM)
+    add_custom_target(describe_${name}_texts ALL DEPENDS ${man} ${xml})
+    install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    install(FILES ${xml} DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endfunction()
