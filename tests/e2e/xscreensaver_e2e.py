@@ -7,6 +7,12 @@ Scenarios:
   in-xscreensaver  the real xscreensaver, run as an unprivileged user with a home of the test's
                    own, starts the program with /s: it draws in the window xscreensaver made,
                    has no top-level window of its own, and a key ends it without a trace
+  random-mode      the same in xscreensaver's random mode, with the README's programs: lines as
+                   they stand and the programs on PATH (give the other two programs' paths after
+                   this one's): one of them starts and draws; each --help gives its line
+  settings-options xscreensaver-settings, given the description files' folder (after the program's
+                   path), reads the program's file and makes a widget of each option in it, with
+                   its range: a command line setting each is made again from the widgets
   preview          the program given a small window of another client: it draws only inside it,
                    as on a screen of that size; the input stays that client's; SIGTERM ends it,
                    and so does the end of that window
@@ -33,12 +39,14 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 import zlib
 
 from Xlib import X, error as xerror
 from Xlib.ext import res
 
 import run_e2e
+from command_line_e2e import options_of_help
 from run_e2e import Failure, Image, wait_until
 
 UNPRIVILEGED = ("nobody", "nogroup")
@@ -64,24 +72,6 @@ def pixels_outside(image, rect):
             part = row[start * 3:end * 3]
             seen.update(zip(part[0::3], part[1::3], part[2::3]))
     return seen
-
-
-def processes_running(path):
-    """The ids of the processes whose program is `path` (their first argument)."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                arguments = f.read().split(b"\0")
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                zombie = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
-        except OSError:
-            continue
-        if arguments and arguments[0] == os.fsencode(path) and not zombie:
-            found.append(int(entry))
-    return found
 
 
 def environment_of(pid):
@@ -140,14 +130,21 @@ class Unprivileged:
             parent = os.path.dirname(parent)
         self.folder = tempfile.mkdtemp(prefix="koparu-xss-")
         os.chmod(self.folder, 0o755)
-        self.program = os.path.join(self.folder, name)
-        shutil.copy(program, self.program)
-        os.chmod(self.program, 0o755)
+        self.programs = set()
+        self.program = self.add(program, name)
         self.home = os.path.join(self.folder, "home")
         os.mkdir(self.home, 0o755)
         if self.root:
             user = pwd.getpwnam(UNPRIVILEGED[0])
             os.chown(self.home, user.pw_uid, user.pw_gid)
+
+    def add(self, program, name):
+        """A copy of another program in the folder, where the other user can run it."""
+        copy = os.path.join(self.folder, name)
+        shutil.copy(program, copy)
+        os.chmod(copy, 0o755)
+        self.programs.add(copy)
+        return copy
 
     def environment(self, base):
         env = {key: value for key, value in base.items()
@@ -175,16 +172,34 @@ class Unprivileged:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def scenario_in_xscreensaver(session, saver):
-    hack = Unprivileged(session.program, session.name)
+def processes_of(paths):
+    """The ids of the live processes that run one of the programs at `paths`, each with its path."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            program = os.readlink(f"/proc/{entry}/exe")
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                zombie = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
+        except OSError:
+            continue
+        if program in paths and not zombie:
+            found.append((int(entry), program))
+    return found
+
+
+def run_in_xscreensaver(session, hack, settings):
+    """The real xscreensaver, as the hack's user, with `settings` in its ~/.xscreensaver (no lock,
+    no fading, no splash screen), activated: it starts one of the hack's programs, which draws in
+    xscreensaver's window, has no top-level window of its own, and ends without a trace after a
+    key. The name of the program it started."""
     daemon = None
     log = open(os.path.join(hack.folder, "xscreensaver.log"), "w+")
     try:
-        # The program's entry as the README gives it; no lock, no fading, no splash screen.
-        with open(os.path.join(hack.home, ".xscreensaver"), "w") as settings:
-            settings.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
-                           "dpmsEnabled: False\ntimeout: 1:00:00\n"
-                           f"programs: \\\n    \"{session.name}\"  {hack.program} /s  \\n\\\n\n")
+        with open(os.path.join(hack.home, ".xscreensaver"), "w") as file:
+            file.write("lock: False\nfade: False\nunfade: False\nsplash: False\ndpmsEnabled: False\n"
+                       "timeout: 1:00:00\n" + settings)
         os.chmod(os.path.join(hack.home, ".xscreensaver"), 0o644)
         env = hack.environment(session.env)
         daemon = subprocess.Popen(hack.command("xscreensaver", "-no-splash", "-verbose"), env=env, cwd=hack.folder,
@@ -203,19 +218,23 @@ def scenario_in_xscreensaver(session, saver):
             raise Failure("xscreensaver-command -activate failed")
 
         def hack_started():
-            found = processes_running(hack.program)
-            return (found[0] if len(found) == 1 else None), f"processes of the program: {found}"
-        pid = wait_until(f"xscreensaver to start {session.name}", hack_started)
+            found = processes_of(hack.programs)
+            return (found[0] if len(found) == 1 else None), f"processes of the programs: {found}"
+        pid, program = wait_until(f"xscreensaver to start one of {sorted(hack.programs)}", hack_started)
+        name = os.path.basename(program)
         host = int(environment_of(pid).get("XSCREENSAVER_WINDOW", "0"), 0)
         if not host:
-            raise Failure(f"xscreensaver started {session.name} without XSCREENSAVER_WINDOW")
+            raise Failure(f"xscreensaver started {name} without XSCREENSAVER_WINDOW")
+
+        def running():
+            return pid in (p for p, _ in processes_of(hack.programs))
 
         def drawn():
-            if pid not in processes_running(hack.program):
-                raise Failure(f"{session.name} ended before it drew")
-            return saver["frame"](session.screen(str(host)))
-        image = wait_until(f"{session.name}'s animation in xscreensaver's window {host:#x}", drawn)
-        session.save_screenshot(image, f"{session.name}-in-xscreensaver.png")
+            if not running():
+                raise Failure(f"{name} ended before it drew")
+            return run_e2e.SAVERS[name]["frame"](session.screen(str(host)))
+        image = wait_until(f"{name}'s animation in xscreensaver's window {host:#x}", drawn)
+        session.save_screenshot(image, f"{name}-in-xscreensaver.png")
         expect_windows_inside(session, pid, host)
 
         # xscreensaver takes a key and ends the hack. It lets the first moment after activation pass
@@ -226,16 +245,17 @@ def scenario_in_xscreensaver(session, saver):
             if time.monotonic() >= next_key[0]:
                 session.xdotool("key", "a")
                 next_key[0] = time.monotonic() + 1.0
-            return (True if pid not in processes_running(hack.program) else None), "it is still running"
-        wait_until(f"{session.name} to end after a key", ended)
+            return (True if not running() else None), "it is still running"
+        wait_until(f"{name} to end after a key", ended)
         if os.path.exists(hack.profile()):
             raise Failure(f"the run in xscreensaver wrote control.ini: {open(hack.profile(), 'rb').read()!r}")
         log.seek(0)
         printed = log.read()
-        said = [line for line in printed.splitlines() if line.startswith(session.name + ":")]
+        said = [line for line in printed.splitlines() if line.startswith(name + ":")]
         reports = sanitizer_reports(printed)
         if said or reports:
-            raise Failure(f"{session.name} said under xscreensaver: {(said + reports)[:5]}")
+            raise Failure(f"{name} said under xscreensaver: {(said + reports)[:5]}")
+        return name
     except Failure as failure:
         log.seek(0)
         raise Failure(f"{failure}\nxscreensaver printed:\n{log.read()[-3000:]}")
@@ -243,6 +263,174 @@ def scenario_in_xscreensaver(session, saver):
         if daemon is not None and daemon.poll() is None:
             daemon.terminate()
             daemon.wait()
+        log.close()
+
+
+def scenario_in_xscreensaver(session, saver):
+    # The program's entry by its full path, in the mode that runs one chosen program.
+    hack = Unprivileged(session.program, session.name)
+    try:
+        run_in_xscreensaver(session, hack, "mode: one\nselected: 0\n"
+                            f"programs: \\\n    \"{session.name}\"  {hack.program} /s  \\n\\\n\n")
+    finally:
+        hack.remove()
+
+
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+
+
+def readme_programs_list():
+    """The programs: list of ~/.xscreensaver as the README's section on xscreensaver gives it, and
+    the program named on each of its lines."""
+    with open(README, encoding="utf-8") as f:
+        section = f.read().split("\n## In xscreensaver\n", 1)[-1].split("\n## ", 1)[0]
+    match = re.search(r"^    programs: +\\\n((?:    .*\\n\\\n)+)", section, re.M)
+    if not match:
+        raise Failure("the README's section on xscreensaver has no programs: list")
+    lines = [line[4:] for line in match.group(0).splitlines()]
+    named = [re.fullmatch(r' *"(\w+)" +(\w+) -s +\\n\\', line) for line in lines[1:]]
+    if not all(named) or any(m.group(1) != m.group(2) for m in named):
+        raise Failure(f"the README's programs: lines are not each a name and that program on PATH with -s: {lines}")
+    return "\n".join(lines) + "\n", [m.group(1) for m in named]
+
+
+APP_DEFAULTS = "/etc/X11/app-defaults/XScreenSaver"
+
+
+def system_hacks():
+    """The entries of xscreensaver's own programs: list, each without the "-" that disables it."""
+    with open(APP_DEFAULTS, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    start = next((n for n, line in enumerate(lines) if line.startswith("*programs:")), None)
+    if start is None:
+        raise Failure(f"{APP_DEFAULTS} has no programs: list")
+    value = []
+    for line in lines[start:]:
+        value.append(line[:-1] if line.endswith("\\") else line)
+        if not line.endswith("\\"):
+            break
+    entries = "".join(value)[len("*programs:"):].split("\\n")
+    return [entry.strip().lstrip("-").strip() for entry in entries if entry.strip()]
+
+
+def scenario_random_mode(session, saver, *others):
+    # The README's lines as they stand, each program by its bare name on PATH, in xscreensaver's
+    # default mode, which picks one of the enabled programs at random: here only ours.
+    text, names = readme_programs_list()
+    programs = {os.path.basename(path): path for path in (session.program, *others)}
+    if sorted(names) != sorted(run_e2e.SAVERS) or sorted(programs) != sorted(names):
+        raise Failure(f"the README lists {names}; the test has {sorted(programs)}")
+    # Each program's --help gives the very line of the README.
+    for name, path in programs.items():
+        usage = subprocess.run([path, "--help"], capture_output=True, timeout=30).stdout.decode()
+        line = next(line for line in text.splitlines() if f'"{name}"' in line)
+        if " ".join(line.split()) not in " ".join(usage.split()):
+            raise Failure(f"{name} --help does not give the README's line {line.strip()!r}")
+    hack = Unprivileged(session.program, session.name)
+    try:
+        for name, path in programs.items():
+            hack.add(path, name)
+        session.env["PATH"] = hack.folder + os.pathsep + session.env.get("PATH", "/usr/bin:/bin")
+        # xscreensaver adds to the list every hack of its own that the list lacks, enabled, as it
+        # finds them in its app-defaults: the list has them all, disabled, as xscreensaver-settings
+        # leaves it when only ours are ticked.
+        disabled = "".join(f"  - {entry}  \\n\\\n" for entry in system_hacks())
+        listed = text.rstrip("\n") + "\n" + disabled + "\n"
+        started = run_in_xscreensaver(session, hack, "mode: random\n" + listed)
+        print(f"xscreensaver's random mode started {started}")
+    finally:
+        hack.remove()
+
+
+SYSTEM_CONFIG = "/usr/share/xscreensaver/config"  # the one folder xscreensaver-settings reads
+INT32_MAX = 2**31 - 1
+
+
+def private_mounts():
+    """How to run a command in a mount namespace of its own: as root plainly, otherwise as root of a
+    user namespace. None when the system allows neither."""
+    command = ["unshare", "-m", "--propagation", "private"] + ([] if os.getuid() == 0 else ["-r"])
+    try:
+        works = subprocess.run(command + ["true"], capture_output=True, timeout=30).returncode == 0
+    except OSError:
+        works = False
+    return command if works else None
+
+
+def settings_trial(config, listed):
+    """A command line that sets every option of the description file `config`, and the command line
+    that xscreensaver-settings makes from its widgets after reading it, if their ranges are the
+    program's own (`listed` by its --help): a value beyond a range's top is at the top, a default is
+    left out, any other value stays as it was."""
+    root = ElementTree.parse(config).getroot()
+    given, made = [], []
+    beyond_top = True
+    for number in root.iter("number"):
+        switch = number.get("arg").replace(" %", "")
+        if number.get("id") not in listed:
+            raise Failure(f"{config} offers {switch}, which --help does not list: {listed}")
+        low, high, default = listed[number.get("id")]
+        if high < INT32_MAX and beyond_top:
+            given += [switch, str(high + 1)]
+            made += [switch, str(high)]
+            beyond_top = False
+        elif high < INT32_MAX:
+            given += [switch, str(default)]
+        else:
+            given += [switch, str(default + 7)]
+            made += [switch, str(default + 7)]
+    return given, made
+
+
+def scenario_settings_options(session, saver, config_folder):
+    # xscreensaver-settings reads the program's description file (in a mount namespace of the
+    # test's own, over the system's folder) and makes its widgets from it: given a command line
+    # that sets each option, it finds a widget for every one, with the program's ranges.
+    mounts = private_mounts()
+    lower = session.name.lower()
+    config = os.path.join(config_folder, f"{lower}.xml")
+    usage = subprocess.run([session.program, "--help"], capture_output=True, timeout=30).stdout.decode()
+    given, made = settings_trial(config, options_of_help(usage))
+    hack = Unprivileged(session.program, session.name)
+    log = open(os.path.join(hack.folder, "settings.log"), "w+")
+    settings = None
+    try:
+        folder = os.path.join(hack.folder, "config")
+        os.mkdir(folder, 0o755)
+        shutil.copy(config, folder)
+        os.chmod(os.path.join(folder, f"{lower}.xml"), 0o644)
+        line = " ".join([session.name, "-s", *given])
+        with open(os.path.join(hack.home, ".xscreensaver"), "w") as file:
+            file.write(f"mode: one\nselected: 0\nprograms: \\\n    \"{session.name}\"  {line}  \\n\\\n\n")
+        os.chmod(os.path.join(hack.home, ".xscreensaver"), 0o644)
+        env = hack.environment(session.env)
+        env["PATH"] = hack.folder + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+        settings = subprocess.Popen(
+            mounts + ["sh", "-c", f'mount --bind "$0" {SYSTEM_CONFIG} && exec "$@"', folder,
+                      *hack.command("xscreensaver-settings", "--debug")],
+            env=env, cwd=hack.folder, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        wanted = " ".join([session.name, "-s", *made])
+
+        def rebuilt():
+            if settings.poll() is not None:
+                raise Failure(f"xscreensaver-settings exited with {settings.returncode}")
+            log.seek(0)
+            printed = log.read()
+            problems = [text for text in printed.splitlines()
+                        if "WARNING" in text or "switch" in text or "does not exist" in text]
+            if problems:
+                raise Failure(f"xscreensaver-settings read {lower}.xml with complaints: {problems[:5]}")
+            read = f"reading {SYSTEM_CONFIG}/{lower}.xml" in printed
+            return (True if read and f'scheduling preview "{wanted}"' in printed else None), \
+                f"no preview of {wanted!r} scheduled"
+        wait_until(f"xscreensaver-settings to make {wanted!r} from its widgets", rebuilt)
+    except Failure as failure:
+        log.seek(0)
+        raise Failure(f"{failure}\nxscreensaver-settings printed:\n{log.read()[-3000:]}")
+    finally:
+        if settings is not None and settings.poll() is None:
+            os.killpg(settings.pid, signal.SIGTERM)
+            settings.wait()
         log.close()
         hack.remove()
 
@@ -474,6 +662,8 @@ SCENARIOS = {
     "window-id": scenario_window_id,
     "root": scenario_root,
     "in-xscreensaver": scenario_in_xscreensaver,
+    "random-mode": scenario_random_mode,
+    "settings-options": scenario_settings_options,
     "preview": scenario_preview,
     "preview-resize": scenario_preview_resize,
     "no-window": scenario_no_window,
@@ -481,17 +671,27 @@ SCENARIOS = {
 
 
 def main(argv):
-    if len(argv) not in (4, 5) or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
+    if len(argv) not in (4, 5, 6) or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
     scenario = argv[1]
     tools = ["Xvfb", "xdotool", "import"]
-    if scenario == "in-xscreensaver":
+    daemon = scenario in ("in-xscreensaver", "random-mode", "settings-options")
+    if daemon:
         tools += ["xscreensaver", "xscreensaver-command"] + (["setpriv"] if os.getuid() == 0 else [])
     scenarios = dict(SCENARIOS)
     if len(argv) == 5:
         scenarios["preview-resize"] = lambda session, saver: scenario_preview_resize(session, saver, argv[4])
-    return run_e2e.run(scenarios, scenario, argv[2], argv[3], tools, open_to_all=scenario == "in-xscreensaver")
+    # The other programs of the family, for random-mode; the description files, for settings-options.
+    scenarios["random-mode"] = lambda session, saver: scenario_random_mode(session, saver, *argv[4:])
+    scenarios["settings-options"] = lambda session, saver: scenario_settings_options(session, saver, *argv[4:])
+    if scenario == "settings-options":
+        tools += ["xscreensaver-settings"] + (["setpriv"] if os.getuid() == 0 else [])
+        if private_mounts() is None:
+            print("skipped: this system gives no mount namespace, to show xscreensaver-settings our file in",
+                  file=sys.stderr)
+            return run_e2e.SKIPPED
+    return run_e2e.run(scenarios, scenario, argv[2], argv[3], tools, open_to_all=daemon)
 
 
 if __name__ == "__main__":
