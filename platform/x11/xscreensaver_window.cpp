@@ -133,11 +133,13 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
                                        DefaultVisual(connection, screen), CWBackPixel | CWBorderPixel | CWColormap,
                                        &attributes);
     XMapWindow(connection, child);
-    // SDL's connection must find the window. It is not there if xscreensaver's has just gone, or
-    // if X refused it a parent of that window's kind (InputOnly).
+    // SDL's connection must find the window. It is not there if X refused it a parent of that
+    // window's kind (InputOnly), or if xscreensaver's window has just gone: that ends the run in
+    // silence, as its going does later.
     XWindowAttributes created{};
     if (XGetWindowAttributes(connection, child, &created) == 0) {
-        SayWhyNothingShows(NoWindow());
+        XWindowAttributes hostNow{};
+        if (XGetWindowAttributes(connection, host, &hostNow) != 0) SayWhyNothingShows(NoWindow());
         return nullptr;
     }
     SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(child)));
@@ -153,7 +155,14 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
         XSelectInput(sdl, child, ExposureMask | StructureNotifyMask);
         if (!hostWatched) XSelectInput(sdl, host, StructureNotifyMask);
         hostWatched = true;
-        XFlush(sdl);
+        // A host window destroyed before SDL's connection listened sent it no word of the child's
+        // end, and the run would go on drawing into nothing. A round trip after the selection finds
+        // out, and the run ends as that word would have ended it.
+        XWindowAttributes listened{};
+        if (XGetWindowAttributes(sdl, child, &listened) == 0) {
+            SDL_DestroyWindow(adopted);
+            return nullptr;
+        }
     }
     children.insert(child);
     return adopted;

@@ -20,6 +20,8 @@ Scenarios:
                    follows, and the saver draws as a fresh start at the new size does (for
                    KOPARU2, one of the frames that FRAME-DUMP, the program's frame_dump tool,
                    computes on the headless back end at that size)
+  host-gone-early  20 runs whose host window is destroyed the moment their own window appears in
+                   it, before they are done starting: each ends, saying nothing, with exit code 0
   no-window        XSCREENSAVER_WINDOW naming no window, a window that is gone, or an InputOnly
                    window: one line on standard error, exit code 0, nothing written;
                    configuration mode ignores it
@@ -33,6 +35,7 @@ Scenarios:
 import os
 import pwd
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -589,6 +592,33 @@ def scenario_preview_resize(session, saver, frame_dump=None):
     session.expect_exit(process, 0, "SIGTERM in the resized preview window")
 
 
+def scenario_host_gone_early(session, saver):
+    """Host windows destroyed as soon as the program's window appears in them, while it starts."""
+    x = session.x_server()
+    for run in range(20):
+        host = make_preview(session)
+        # The server tells of the child's making at once: the host goes in the same instant.
+        host.change_attributes(event_mask=X.SubstructureNotifyMask)
+        x.sync()
+        session.env["XSCREENSAVER_WINDOW"] = hex(host.id)
+        process = session.start("/s")
+
+        def child_made():
+            session.expect_running(process, f"run {run + 1}, before its window was made")
+            select.select([x.fileno()], [], [], run_e2e.POLL)
+            while x.pending_events():
+                event = x.next_event()
+                if event.type == X.CreateNotify and event.parent.id == host.id:
+                    return True, ""
+            return None, "no window made inside the host yet"
+        wait_until(f"a window inside host window {host.id:#x} in run {run + 1}", child_made)
+        host.destroy()
+        x.sync()
+        session.expect_exit(process, 0, f"its host window went while it started, in run {run + 1}")
+    if run_e2e.read_profile(session) is not None:
+        raise Failure(f"a run whose window went wrote control.ini: {run_e2e.read_profile(session)!r}")
+
+
 def scenario_no_window(session, saver):
     x = session.x_server()
     gone = x.screen().root.create_window(0, 0, 10, 10, 0, x.screen().root_depth)
@@ -667,6 +697,7 @@ SCENARIOS = {
     "preview": scenario_preview,
     "preview-resize": scenario_preview_resize,
     "no-window": scenario_no_window,
+    "host-gone-early": scenario_host_gone_early,
 }
 
 
