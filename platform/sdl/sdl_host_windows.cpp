@@ -104,7 +104,7 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     host.shown = visible;
     host.enabled = enabled;
     if (visible && !wasShown) {
-        SDL_ShowWindow(w);
+        if (!ShowsOnRootWindow()) SDL_ShowWindow(w);
         if (record->surface && host.mirror) {
             Mirror(host, record->surface);
         } else if (record->surface) {
@@ -115,7 +115,7 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     } else if (!visible && wasShown) {
         // An unmapped window keeps no pixels; one that is going needs none.
         StopMirroring(host, !record->destroying);
-        SDL_HideWindow(w);
+        if (!ShowsOnRootWindow()) SDL_HideWindow(w);
         if (focused_ == window) FocusNext(window);
     } else if (visible && enabled && !wasEnabled) {
         // The owner of a message box that has already gone takes the keyboard back.

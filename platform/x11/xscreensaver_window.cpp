@@ -119,8 +119,31 @@ bool OpenXScreenSaverWindow(std::string& why) {
 
 SIZE XScreenSaverWindowSize() { return hostSize; }
 
+namespace {
+
+// SDL adopts the root window itself: the run draws on it as the desktop's background is drawn,
+// below every other window. It hears only of its exposure and of the screen's new sizes.
+SDL_Window* AdoptRootWindow() {
+    SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+    if (adopted == nullptr) {
+        SayWhyNothingShows(NoWindow());
+        return nullptr;
+    }
+    if (Display* sdl = SdlConnectionOf(adopted)) {
+        XSelectInput(sdl, host, ExposureMask | StructureNotifyMask);
+        hostWatched = true;
+        XFlush(sdl);
+    }
+    return adopted;
+}
+
+}  // namespace
+
+bool ShowsOnRootWindow() { return onRoot && host != 0; }
+
 SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
     if (connection == nullptr) return nullptr;
+    if (onRoot) return AdoptRootWindow();
     const int screen = DefaultScreen(connection);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(connection, screen);
@@ -170,6 +193,8 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
 
 bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement) {
     const Window x = XWindowOf(window);
+    // The root window is the screen: it keeps its place and size, whatever ours asks.
+    if (x != 0 && onRoot && x == host) return true;
     Display* sdl = window != nullptr ? SdlConnectionOf(window) : nullptr;
     if (x == 0 || children.count(x) == 0 || sdl == nullptr) return false;
     // On SDL's connection, so that what is drawn after it lands in the new size; SDL takes the new
@@ -192,6 +217,14 @@ bool TakeHostResize(const SDL_SysWMmsg* message) {
 
 void DestroyHostWindow(SDL_Window* window) {
     const Window x = XWindowOf(window);
+    if (x != 0 && onRoot && x == host) {
+        // The root window shows its own background again, after everything drawn on it.
+        if (Display* sdl = SdlConnectionOf(window)) {
+            XClearWindow(sdl, x);
+            // Done before the program ends, not just sent: the next client sees the background.
+            XSync(sdl, False);
+        }
+    }
     SDL_DestroyWindow(window);
     if (x == 0 || children.erase(x) == 0) return;
     XDestroyWindow(connection, x);

@@ -32,9 +32,11 @@ std::string XScreenSaverWindowSetting();
 bool OpenXScreenSaverWindow(std::string& why);
 // The window's size when it was looked up.
 SIZE XScreenSaverWindowSize();
-// A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL;
-// null when X or SDL refuse it.
+// A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL
+// (on the root window, the root window itself); null when X or SDL refuse it.
 SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement);
+// True when the run draws on the root window itself, which is never shown, hidden or moved.
+bool ShowsOnRootWindow();
 // Gives one of those children its new place and size; false for any other window.
 bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement);
 // True when SDL reports X's news that xscreensaver's window has a new size, which is then the

@@ -22,6 +22,10 @@ Scenarios:
                    computes on the headless back end at that size)
   host-gone-early  20 runs whose host window is destroyed the moment their own window appears in
                    it, before they are done starting: each ends, saying nothing, with exit code 0
+  root-drawing     -root: the program draws on the root window itself, with no window of its own,
+                   below the windows of other clients; KOPARU2's frames are those that
+                   FRAME-DUMP computes for the screen; a key is not its input; SIGTERM ends it,
+                   and the root window shows its own background again
   no-window        XSCREENSAVER_WINDOW naming no window, a window that is gone, or an InputOnly
                    window: one line on standard error, exit code 0, nothing written;
                    configuration mode ignores it
@@ -619,6 +623,63 @@ def scenario_host_gone_early(session, saver):
         raise Failure(f"a run whose window went wrote control.ini: {run_e2e.read_profile(session)!r}")
 
 
+def blanked(image, rect):
+    """The image with `rect` (x, y, width, height) painted black."""
+    x0, y0, width, height = rect
+    rgb = bytearray(image.rgb)
+    for y in range(y0, y0 + height):
+        start = (y * image.width + x0) * 3
+        rgb[start:start + width * 3] = bytes(width * 3)
+    return Image(image.width, image.height, bytes(rgb))
+
+
+def scenario_root_drawing(session, saver, frame_dump=None):
+    x = session.x_server()
+    screen = x.screen()
+    session.xdotool("mousemove", "400", "300")
+    process = session.start("-root")
+    expected = headless_frames(frame_dump, screen.width_in_pixels, screen.height_in_pixels,
+                               screen.width_in_pixels // 2 + 10) if frame_dump else None
+
+    def on_root():
+        session.expect_running(process, "the wait for its frames on the root window")
+        image = session.screen()
+        if expected is not None and zlib.crc32(image.rgb) not in expected:
+            return None, "the root window shows no frame of a fresh run on the screen"
+        return run_e2e.zoom_frame(image, smallest=60)
+    wait_until("frames on the root window", on_root)
+    if windows_of(session, process.pid):
+        raise Failure(f"{session.name} -root made windows: {windows_of(session, process.pid)}")
+
+    # Another client's window stays above the drawing.
+    corner = (0, 0, 120, 90)
+    window = screen.root.create_window(*corner, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+                                       background_pixel=screen.white_pixel, override_redirect=True)
+    window.map()
+    x.sync()
+    session.wait_for_new_frames(process, 2, "another client's window mapped over the root")
+
+    def below_it():
+        image = session.screen()
+        covered = crop(image, *corner).colours()
+        if set(covered) != {WHITE}:
+            return None, f"the window above the root shows {sorted(covered)[:5]}"
+        return run_e2e.zoom_frame(blanked(image, corner), smallest=60)
+    wait_until("frames below another client's window", below_it)
+
+    # The keyboard is not ours: a key leaves it drawing.
+    session.xdotool("key", "a")
+    session.wait_for_new_frames(process, 2, "a key while drawing on the root window")
+    process.send_signal(signal.SIGTERM)
+    session.expect_exit(process, 0, "SIGTERM on the root window")
+    # It leaves the root window as it found it: the server's white background (-wr).
+    colours = session.screen().colours()
+    if set(colours) != {WHITE}:
+        raise Failure(f"after the run the root window shows {sorted(colours)[:5]}, not its white background")
+    if run_e2e.read_profile(session) is not None:
+        raise Failure(f"the run on the root window wrote control.ini: {run_e2e.read_profile(session)!r}")
+
+
 def scenario_no_window(session, saver):
     x = session.x_server()
     gone = x.screen().root.create_window(0, 0, 10, 10, 0, x.screen().root_depth)
@@ -696,6 +757,7 @@ SCENARIOS = {
     "settings-options": scenario_settings_options,
     "preview": scenario_preview,
     "preview-resize": scenario_preview_resize,
+    "root-drawing": scenario_root_drawing,
     "no-window": scenario_no_window,
     "host-gone-early": scenario_host_gone_early,
 }
@@ -713,6 +775,7 @@ def main(argv):
     scenarios = dict(SCENARIOS)
     if len(argv) == 5:
         scenarios["preview-resize"] = lambda session, saver: scenario_preview_resize(session, saver, argv[4])
+        scenarios["root-drawing"] = lambda session, saver: scenario_root_drawing(session, saver, argv[4])
     # The other programs of the family, for random-mode; the description files, for settings-options.
     scenarios["random-mode"] = lambda session, saver: scenario_random_mode(session, saver, *argv[4:])
     scenarios["settings-options"] = lambda session, saver: scenario_settings_options(session, saver, *argv[4:])
