@@ -146,7 +146,6 @@ def one_loss(session, mode, loss, run, keep_profile):
     try:
         x = xdisplay.Display(name)
         host = None
-        env_display = name
         if loss.startswith("host-window"):
             screen = x.screen()
             host = screen.root.create_window(100, 80, 400, 300, 0, screen.root_depth, X.InputOutput,
@@ -166,7 +165,7 @@ def one_loss(session, mode, loss, run, keep_profile):
             session.env["XSCREENSAVER_WINDOW"] = hex(host.id)
         else:
             session.env.pop("XSCREENSAVER_WINDOW", None)
-        process = session.start(mode, display=env_display)
+        process = session.start(mode, display=name)
         what = f"run {run + 1} ({loss}, {mode})"
 
         def shown():
@@ -188,9 +187,9 @@ def one_loss(session, mode, loss, run, keep_profile):
         dev_shm = dev_shm_files_of(process.pid)
 
         if loss == "connection-dropped":
+            started = time.monotonic()
             window.kill_client()
             x.sync()
-            started = time.monotonic()
         else:
             # The test's connection stays open: with it would go the host window, which would end
             # the run before the server did.
