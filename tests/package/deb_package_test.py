@@ -21,8 +21,9 @@
    opens and Esc closes it. Then the README's `sudo apt remove koparu` takes their files away.
 
 The debootstrapped root and apt's downloads are kept in WORK-FOLDER for the next run; the roots
-made from them are removed, and nothing stays mounted, however the test ends. It needs root (for
-debootstrap, chroot and mount) and exits with 77 without it or without a tool it needs.
+made from them are unmounted and removed when the test ends (after a kill, by the next run). It
+needs root (for debootstrap, chroot and mount) and exits with 77 without it or without a tool it
+needs.
 """
 
 import glob
@@ -30,6 +31,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -141,7 +143,7 @@ class Root:
         shutil.copy("/etc/resolv.conf", os.path.join(self.path, "etc", "resolv.conf"))
         with open(os.path.join(self.path, "etc", "apt", "apt.conf.d", "90koparu-test"), "w") as f:
             f.write('APT::Get::Assume-Yes "true";\nAPT::Install-Recommends "false";\nDpkg::Use-Pty "false";\n'
-                    'Binary::apt::APT::Keep-Downloaded-Packages "true";\n')
+                    'Binary::apt::APT::Keep-Downloaded-Packages "true";\nAcquire::Retries "3";\n')
         # A scratch root need not survive a crash: dpkg may skip its syncs.
         with open(os.path.join(self.path, "etc", "dpkg", "dpkg.cfg.d", "90koparu-test"), "w") as f:
             f.write("force-unsafe-io\n")
@@ -159,18 +161,16 @@ class Root:
                     if not os.path.exists(os.path.join(self.archives, os.path.basename(deb))):
                         shutil.copy(deb, self.archives)
         finally:
-            self.unmount()
+            self.mounted = False
             self.remove()
         return False
 
-    def unmount(self):
-        if self.mounted:
-            if subprocess.run(["umount", os.path.join(self.path, "proc")]).returncode != 0:
-                subprocess.run(["umount", "-l", os.path.join(self.path, "proc")])
-            self.mounted = False
-
     def remove(self):
         proc = os.path.join(self.path, "proc")
+        # A run that was killed left its mount behind.
+        for options in ([], ["-l"]):
+            if os.path.ismount(proc):
+                subprocess.run(["umount", *options, proc])
         if os.path.ismount(proc):
             raise Failure(f"{proc} is still mounted: not removing {self.path}")
         shutil.rmtree(self.path, ignore_errors=True)
@@ -197,7 +197,13 @@ def pristine_root(work, mirror):
     shutil.rmtree(partial, ignore_errors=True)
     log(f"debootstrap --variant=minbase {SUITE}")
     started = time.monotonic()
-    run(["debootstrap", "--variant=minbase", SUITE, partial, mirror], "debootstrap")
+    # Once more after a failure: a download cut short is the usual cause.
+    try:
+        run(["debootstrap", "--variant=minbase", SUITE, partial, mirror], "debootstrap")
+    except Failure as failure:
+        log(f"debootstrap failed, once more: {str(failure).splitlines()[-1]}")
+        shutil.rmtree(partial, ignore_errors=True)
+        run(["debootstrap", "--variant=minbase", SUITE, partial, mirror], "debootstrap")
     log(f"debootstrap took {time.monotonic() - started:.0f} s")
     os.rename(partial, root)
     open(done, "w").close()
@@ -367,7 +373,14 @@ def check_installed_programs(root, work, version):
         log(f"{program} from the package: --version, no display, animation, key" + (", dialog" if program == "KOPARU3" else ""))
 
 
+def end_on_signal(number, _):
+    # A terminated run still unmounts and removes its roots (a killed one: the next run does).
+    raise SystemExit(f"package: ended by {signal.Signals(number).name}")
+
+
 def main(argv):
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, end_on_signal)
     if len(argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
