@@ -129,6 +129,24 @@ def run(command, what, **options):
     return result.stdout.decode("utf-8", "replace")
 
 
+def mounts_below(path):
+    """The mount points at or under `path`, deepest first."""
+    with open("/proc/self/mounts", encoding="utf-8") as f:
+        points = [line.split()[1].encode().decode("unicode_escape") for line in f]
+    return sorted((p for p in points if p == path or p.startswith(path + "/")), key=len, reverse=True)
+
+
+def remove_root(path):
+    """Removes a scratch root, first undoing what a killed run (this test's or debootstrap's) left
+    mounted in it: removing files through a mount would reach the machine's own."""
+    for options in ([], ["-l"]):
+        for point in mounts_below(path):
+            subprocess.run(["umount", *options, point], stderr=subprocess.DEVNULL)
+    if mounts_below(path):
+        raise Failure(f"{mounts_below(path)} stay mounted: not removing {path}")
+    shutil.rmtree(path, ignore_errors=True)
+
+
 class Root:
     """A copy of the pristine Debian root, with /proc mounted while it is in use; removed on exit."""
 
@@ -166,14 +184,7 @@ class Root:
         return False
 
     def remove(self):
-        proc = os.path.join(self.path, "proc")
-        # A run that was killed left its mount behind.
-        for options in ([], ["-l"]):
-            if os.path.ismount(proc):
-                subprocess.run(["umount", *options, proc])
-        if os.path.ismount(proc):
-            raise Failure(f"{proc} is still mounted: not removing {self.path}")
-        shutil.rmtree(self.path, ignore_errors=True)
+        remove_root(self.path)
 
     def shell(self, line, what, cwd="/"):
         """Runs one shell line in the root as root, with a plain environment."""
@@ -192,9 +203,9 @@ def pristine_root(work, mirror):
     done = os.path.join(root, ".koparu-complete")
     if os.path.exists(done):
         return root
-    shutil.rmtree(root, ignore_errors=True)
+    remove_root(root)
     partial = root + ".partial"
-    shutil.rmtree(partial, ignore_errors=True)
+    remove_root(partial)
     log(f"debootstrap --variant=minbase {SUITE}")
     started = time.monotonic()
     # Once more after a failure: a download cut short is the usual cause.
@@ -202,7 +213,7 @@ def pristine_root(work, mirror):
         run(["debootstrap", "--variant=minbase", SUITE, partial, mirror], "debootstrap")
     except Failure as failure:
         log(f"debootstrap failed, once more: {str(failure).splitlines()[-1]}")
-        shutil.rmtree(partial, ignore_errors=True)
+        remove_root(partial)
         run(["debootstrap", "--variant=minbase", SUITE, partial, mirror], "debootstrap")
     log(f"debootstrap took {time.monotonic() - started:.0f} s")
     os.rename(partial, root)
