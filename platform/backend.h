@@ -29,6 +29,9 @@ public:
     // `to` from another mirror of the same back end, its corner at `from` there.
     virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
     virtual bool Fill(const RECT& part, uint32_t pixel) = 0;
+    // True for a mirror that the display shows at its own refresh: a copy onto it may be held back
+    // and only the latest one sent (gdi::SendHeldCopies), as long as nothing could tell.
+    virtual bool Paced() const { return false; }
 };
 
 // Memory for large pixel blocks that the display reads and writes in place (shared memory), so

@@ -47,6 +47,11 @@ struct Ink {
 };
 
 struct Surface {
+    Surface() = default;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface();  // sends the copies still held from it
+
     int width = 0;
     int height = 0;
     uint64_t id = 0;  // unique in the process

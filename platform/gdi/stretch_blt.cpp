@@ -145,7 +145,9 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         Surface copy;
         const Surface* from = src.surface;
         if (src.surface == dst.surface) {
-            copy = *src.surface;
+            copy.width = src.surface->width;
+            copy.height = src.surface->height;
+            copy.pixels = src.surface->pixels;
             from = &copy;
         }
         std::vector<uint32_t> line(columns.size());

@@ -2,6 +2,8 @@
 // the drawing that such copies let the display do without the client.
 #include "platform/gdi/surface_mirroring.h"
 
+#include <vector>
+
 #include "platform/backend.h"
 
 namespace platform::gdi {
@@ -106,26 +108,9 @@ bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
     return true;
 }
 
-}  // namespace
-
-void Surface::Fetch() {
-    if (IsRectEmpty(&mirrorAhead)) return;
-    const RECT part = mirrorAhead;
-    mirrorAhead = RECT{};
-    // A mirror that cannot give its pixels back leaves the client's as they were: nothing better is left.
-    if (mirror) mirror->ReadBack(*this, part);
-}
-
-bool Surface::Push() {
-    if (!mirror) return false;
-    if (IsRectEmpty(&dirty)) return true;
-    if (!mirror->Upload(*this, dirty, POINT{dirty.left, dirty.top})) return false;
-    dirty = RECT{};
-    return true;
-}
-
-bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
-    if (!to.mirror || &to == &from) return false;
+// Makes the copy in the display now.
+bool MakeCopy(Surface& to, Surface& from, const BlitArea& area) {
+    if (!to.mirror) return false;
     const RECT target{area.x, area.y, area.x + area.width, area.y + area.height};
     const POINT corner{area.srcX, area.srcY};
     const POINT shift{area.x - area.srcX, area.y - area.srcY};
@@ -151,7 +136,135 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
     return true;
 }
 
+// A copy onto a paced mirror that the display has not been asked for yet. At most one per target.
+struct HeldCopy {
+    Surface* to;
+    Surface* from;
+    BlitArea area;
+};
+
+// Never destroyed: surfaces that end with the process still look here.
+std::vector<HeldCopy>& Held() {
+    static auto* held = new std::vector<HeldCopy>();
+    return *held;
+}
+
+// The client's own plain copy, where the display cannot make a held one any more.
+void CopyInClient(Surface& to, Surface& from, const BlitArea& area) {
+    to.Fetch();
+    from.Fetch();
+    for (int row = 0; row < area.height; ++row) {
+        ApplyRopRow(0xCC, to.Row(area.y + row) + area.x,
+                    from.pixels.data() + static_cast<size_t>(area.srcY + row) * from.width + area.srcX, 0, area.width);
+    }
+    to.MarkDirty(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+}
+
+void Send(HeldCopy copy) {
+    if (!MakeCopy(*copy.to, *copy.from, copy.area)) CopyInClient(*copy.to, *copy.from, copy.area);
+}
+
+// Sends the held copies that `which` picks. Each leaves the list before it goes, so that what
+// sending touches finds it gone.
+template <typename Pick>
+void SendHeldWhere(Pick which) {
+    std::vector<HeldCopy>& held = Held();
+    for (size_t i = 0; i < held.size();) {
+        if (!which(held[i])) {
+            ++i;
+            continue;
+        }
+        const HeldCopy copy = held[i];
+        held.erase(held.begin() + static_cast<ptrdiff_t>(i));
+        Send(copy);
+        i = 0;  // sending may have sent others
+    }
+}
+
+bool SameKind(const HeldCopy& held, const Surface& from, const BlitArea& area) {
+    return held.from == &from && held.area.x == area.x && held.area.y == area.y && held.area.width == area.width &&
+           held.area.height == area.height;
+}
+
+// Holds the copy for the back end to send; false when the display must make it now.
+bool Hold(Surface& to, Surface& from, const BlitArea& area) {
+    std::vector<HeldCopy>& held = Held();
+    for (HeldCopy& h : held) {
+        if (h.to == &to) {  // of the same kind: nothing touched either surface since
+            h.area = area;
+            return true;
+        }
+    }
+    const RECT target{area.x, area.y, area.x + area.width, area.y + area.height};
+    // What the client drew on the destination goes now, unless the copy will cover it.
+    if (Contains(target, to.dirty)) {
+        to.dirty = RECT{};
+    } else if (!to.Push()) {
+        return false;
+    }
+    try {
+        held.push_back(HeldCopy{&to, &from, area});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Surface::~Surface() {
+    // Copies onto a surface that no one can see any more go nowhere; those from it go now.
+    std::erase_if(Held(), [this](const HeldCopy& h) { return h.to == this; });
+    SendHeldWhere([this](const HeldCopy& h) { return h.from == this; });
+}
+
+bool HoldsCopies() { return !Held().empty(); }
+
+bool SendHeldCopies() {
+    if (Held().empty()) return false;
+    SendHeldWhere([](const HeldCopy&) { return true; });
+    return true;
+}
+
+void SendHeldCopiesOf(const Surface& surface) {
+    if (Held().empty()) return;
+    SendHeldWhere([&surface](const HeldCopy& h) { return h.to == &surface || h.from == &surface; });
+}
+
+bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
+    if (!to.mirror || &to == &from) return false;
+    if (!Held().empty()) {
+        // The source as the program left it; the destination no held copy still reads; one kind of
+        // copy held onto it at a time.
+        SendHeldWhere([&](const HeldCopy& h) {
+            return h.to == &from || h.from == &to || (h.to == &to && !SameKind(h, from, area));
+        });
+    }
+    if (to.mirror->Paced() && Hold(to, from, area)) return true;
+    return MakeCopy(to, from, area);
+}
+
+
+void Surface::Fetch() {
+    // The client is about to read or draw: a copy held onto this surface or from it is made first.
+    SendHeldCopiesOf(*this);
+    if (IsRectEmpty(&mirrorAhead)) return;
+    const RECT part = mirrorAhead;
+    mirrorAhead = RECT{};
+    // A mirror that cannot give its pixels back leaves the client's as they were: nothing better is left.
+    if (mirror) mirror->ReadBack(*this, part);
+}
+
+bool Surface::Push() {
+    if (!mirror) return false;
+    if (IsRectEmpty(&dirty)) return true;
+    if (!mirror->Upload(*this, dirty, POINT{dirty.left, dirty.top})) return false;
+    dirty = RECT{};
+    return true;
+}
+
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
+    SendHeldCopiesOf(surface);
     if (!surface.mirror || !surface.mirror->Fill(part, pixel)) return false;
     surface.Changed(part);
     return true;

@@ -17,4 +17,14 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area);
 // and then the client's pixels alone hold the fill.
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel);
 
+// A copy onto a paced mirror (SurfaceMirror::Paced) is held until the back end sends it: of the
+// copies of one kind onto one surface only the latest goes. Whatever could tell a held copy from
+// a made one sends it first: drawing on or reading either surface, another kind of copy onto the
+// same surface, either surface's end.
+bool HoldsCopies();
+// Sends every held copy; false when none was held.
+bool SendHeldCopies();
+// Sends the held copies that draw on `surface` or read from it.
+void SendHeldCopiesOf(const Surface& surface);
+
 }  // namespace platform::gdi

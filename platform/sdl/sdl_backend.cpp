@@ -8,16 +8,19 @@
 #include <climits>
 #include <vector>
 
+#include "platform/gdi/surface_mirroring.h"
 #include "platform/sdl/copy_stats.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/pump_schedule.h"
+#include "platform/sdl/refresh_schedule.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/x11/x11_dpi.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
+#include "platform/x11/x11_refresh.h"
 #include "platform/x11/xscreensaver_window.h"
 #include "platform/user/window_internal.h"
 
@@ -61,9 +64,18 @@ public:
                 if (TranslateEvent(event, windows_, pointer_, out)) return true;
                 continue;
             }
-            const uint64_t now = Now();
+            // Held window drawing goes out when its refresh comes, even while the program waits.
+            if (gdi::HoldsCopies() && Refresh().Due(NowUs())) {
+                gdi::SendHeldCopies();
+                Flush();
+                continue;
+            }
+            const uint64_t nowUs = NowUs();
+            const uint64_t now = nowUs / 1000u;
             if (deadline <= now) return false;
-            WaitForHost(deadline == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(deadline - now, INT_MAX)));
+            uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
+            if (gdi::HoldsCopies()) waitMs = std::min<uint64_t>(waitMs, (Refresh().NextUs() - nowUs + 999u) / 1000u);
+            WaitForHost(waitMs == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(waitMs, INT_MAX)));
         }
     }
 
@@ -121,7 +133,8 @@ public:
     }
 
     void Idle() override {
-        FlushMirrors();
+        if (gdi::HoldsCopies() && Refresh().Due(NowUs())) gdi::SendHeldCopies();
+        Flush();
         CountBatch();
     }
 
@@ -134,6 +147,20 @@ private:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    }
+
+    // Sends what was asked of the display; a present starts the wait for the next refresh.
+    void Flush() {
+        if (FlushMirrors()) refresh_.Sent(NowUs());
+    }
+
+    // The monitor's refresh, asked of the display once there is a window to ask about.
+    RefreshSchedule& Refresh() {
+        if (!refreshAsked_ && !windows_.Empty()) {
+            refreshAsked_ = true;
+            refresh_.SetRate(RefreshRateOf(windows_.AnyWindow()));
+        }
+        return refresh_;
     }
 
     void PumpIfStale() {
@@ -212,6 +239,8 @@ private:
     }
 
     PumpSchedule pumps_;
+    RefreshSchedule refresh_;
+    bool refreshAsked_ = false;
     bool videoAsked_ = false;
     bool videoReady_ = false;
     bool cursorVisible_ = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ranges>
 
+#include "platform/gdi/surface_mirroring.h"
 #include "platform/kernel/codepage.h"
 #include "platform/sdl/copy_stats.h"
 #include "platform/user/window_internal.h"
@@ -138,6 +139,7 @@ void HostWindows::Mirror(Host& host, const gdi::SurfacePtr& surface) {
 
 void HostWindows::StopMirroring(Host& host, bool keepPixels) {
     if (const gdi::SurfacePtr surface = host.mirrored.lock(); surface && surface->mirror == host.mirror) {
+        gdi::SendHeldCopiesOf(*surface);
         if (keepPixels) surface->Fetch();
         surface->mirror.reset();
         surface->mirrorAhead = RECT{};
@@ -194,6 +196,7 @@ void HostWindows::PresentAll(Uint32 hostId) {
     const user::Window* record = user::FindWindowRecord(window);
     if (it == hosts_.end() || record == nullptr || !record->surface) return;
     gdi::Surface& surface = *record->surface;
+    gdi::SendHeldCopiesOf(surface);
     if (surface.mirror && surface.mirror == it->second.mirror && !IsRectEmpty(&surface.mirrorAhead)) {
         // What only the window held is lost; as on the platform, the window paints it again.
         const RECT lost = surface.mirrorAhead;

@@ -257,13 +257,15 @@ void SharePixelsWithX11() {
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) SetPixelMemory(SharedPixelMemory());
 }
 
-void FlushMirrors() {
+bool FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
-    if (!connection || connection->display == nullptr) return;
+    if (!connection || connection->display == nullptr) return false;
     for (X11Mirror* window : connection->windows) window->EndOwnDrawing();
     XFlush(connection->display);
-    if (windowDrawn) CountPresent();
+    const bool presented = windowDrawn;
+    if (presented) CountPresent();
     windowDrawn = false;
+    return presented;
 }
 
 X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message) {

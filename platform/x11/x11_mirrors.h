@@ -27,6 +27,8 @@ public:
     bool ReadBack(gdi::Surface& into, const RECT& part) override;
     bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) override;
     bool Fill(const RECT& part, uint32_t pixel) override;
+    // A window shows what it is sent at the display's refresh; a pixmap is only read by copies.
+    bool Paced() const override { return !ownsPixmap_; }
 
     // The window is going away: nothing more is sent to it.
     void Forget();
@@ -66,8 +68,8 @@ std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window);
 std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height);
 // On SDL's X11 driver, large surfaces made from now on live in memory that the server reads in place.
 void SharePixelsWithX11();
-// Sends what was asked of the server so far.
-void FlushMirrors();
+// Sends what was asked of the server so far; true when that drew on a window (a present).
+bool FlushMirrors();
 // The window mirror that an X event received through SDL reports someone else drew on, or null.
 X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message);
 // At the process's end: mirrors that outlive the back end send nothing more.
