@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_test_support.h"
+#include "platform/gdi/surface_mirroring.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 
@@ -23,7 +24,10 @@ using gdi_test::TestBitmap;
 // The display's copy of a surface, in memory, counting the pixels that the display writes.
 class MemoryMirror final : public platform::SurfaceMirror {
 public:
-    MemoryMirror(int width, int height) : width_(width), pixels_(static_cast<size_t>(width) * height, 0x123456u) {}
+    MemoryMirror(int width, int height, bool paced = false)
+        : width_(width), paced_(paced), pixels_(static_cast<size_t>(width) * height, 0x123456u) {}
+
+    bool Paced() const override { return paced_; }
 
     bool Upload(const Surface& from, const RECT& part, POINT to) override {
         for (int y = part.top; y < part.bottom; ++y) {
@@ -69,15 +73,16 @@ public:
 private:
     uint32_t* At(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * width_ + x; }
     int width_;
+    bool paced_;
     Pixels pixels_;
 };
 
 Surface& SurfaceOf(const TestBitmap& bitmap) { return *FindBitmap(bitmap.bitmap())->surface; }
 
 // Gives a bitmap a mirror that holds nothing yet, as the display gives one: all of it is to go.
-std::shared_ptr<MemoryMirror> GiveMirror(const TestBitmap& bitmap) {
+std::shared_ptr<MemoryMirror> GiveMirror(const TestBitmap& bitmap, bool paced = false) {
     Surface& surface = SurfaceOf(bitmap);
-    auto mirror = std::make_shared<MemoryMirror>(surface.width, surface.height);
+    auto mirror = std::make_shared<MemoryMirror>(surface.width, surface.height, paced);
     surface.mirror = mirror;
     surface.dirty = RECT{0, 0, surface.width, surface.height};
     return mirror;
@@ -94,7 +99,7 @@ class MovingView : public testing::Test {
 public:
     void SetUp() override {
         canvasMirror_ = GiveMirror(canvas_);
-        windowMirror_ = GiveMirror(window_);
+        windowMirror_ = GiveMirror(window_, Paced());
         sprite_.Fill(gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 7));
         Pixels mask(static_cast<size_t>(kSpriteWidth) * kSpriteHeight, 0xFFFFFFu);
         for (int y = 3; y < 9; ++y) {
@@ -128,14 +133,8 @@ public:
         const int64_t before = windowMirror_->written;
         BitBlt(window_.dc(), 0, 0, width, height, canvas_.dc(), x, y, SRCCOPY);
         const int64_t cost = windowMirror_->written - before;
-        const Pixels shown = windowMirror_->Part(0, 0, width, height);
-        const Pixels all = reference_.Read();
-        Pixels expected;
-        for (int row = 0; row < height; ++row) {
-            const auto start = all.begin() + static_cast<ptrdiff_t>(y + row) * kCanvasWidth + x;
-            expected.insert(expected.end(), start, start + width);
-        }
-        EXPECT_EQ(shown, expected) << "the view at (" << x << ", " << y << ")";
+        EXPECT_EQ(windowMirror_->Part(0, 0, width, height), View(x, y, width, height))
+            << "the view at (" << x << ", " << y << ")";
         return cost;
     }
 
@@ -153,6 +152,19 @@ public:
     }
 
     static constexpr int64_t kWholeView = int64_t{kViewWidth} * kViewHeight;
+
+    virtual bool Paced() const { return false; }
+
+    // The reference's part at (x, y).
+    Pixels View(int x, int y, int width = kViewWidth, int height = kViewHeight) const {
+        const Pixels all = reference_.Read();
+        Pixels out;
+        for (int row = 0; row < height; ++row) {
+            const auto start = all.begin() + static_cast<ptrdiff_t>(y + row) * kCanvasWidth + x;
+            out.insert(out.end(), start, start + width);
+        }
+        return out;
+    }
 
     TestBitmap canvas_{kCanvasWidth, kCanvasHeight};
     TestBitmap reference_{kCanvasWidth, kCanvasHeight};
@@ -246,6 +258,166 @@ TEST_F(MovingView, ACanvasNeverFilledWholeIsCopiedWhole) {
     Scatter(5, 2);
     Frame(60, 50);
     EXPECT_EQ(Frame(59, 50), kWholeView);
+}
+
+// The same window on a display that shows it at its own refresh: copies onto it are held until
+// the back end sends them.
+class HeldView : public MovingView {
+public:
+    bool Paced() const override { return true; }
+    void SetUp() override {
+        MovingView::SetUp();
+        SurfaceOf(window_).Push();
+    }
+
+    // A frame that the display is not asked for yet; returns what the window must show for it.
+    Pixels Hold(int x, int y) {
+        const int64_t before = windowMirror_->written;
+        BitBlt(window_.dc(), 0, 0, kViewWidth, kViewHeight, canvas_.dc(), x, y, SRCCOPY);
+        EXPECT_EQ(windowMirror_->written, before) << "the display is not asked yet";
+        EXPECT_TRUE(HoldsCopies());
+        return View(x, y);
+    }
+    // What the display shows once the window's present has sent what the client drew on it.
+    Pixels Shown() {
+        SurfaceOf(window_).Push();
+        return windowMirror_->Part(0, 0, kViewWidth, kViewHeight);
+    }
+    // The window's client pixels of the view, read back as the program reads them.
+    Pixels ReadView() {
+        const Pixels all = window_.Read();
+        Pixels out;
+        for (int row = 0; row < kViewHeight; ++row) {
+            const auto start = all.begin() + static_cast<ptrdiff_t>(row) * window_.width();
+            out.insert(out.end(), start, start + kViewWidth);
+        }
+        return out;
+    }
+    // `expected` with `rect` (in the view) made over by `paint`.
+    template <typename Paint>
+    static void Over(Pixels& expected, const RECT& rect, Paint paint) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                uint32_t& p = expected[static_cast<size_t>(y) * kViewWidth + x];
+                p = paint(x - rect.left, y - rect.top, p);
+            }
+        }
+    }
+};
+
+TEST_F(HeldView, OnlyTheLatestViewGoesAndTheFramesBetweenCostNothing) {
+    FillWhole(BLACKNESS);
+    Scatter(40, 1);
+    Hold(100, 80);
+    ASSERT_TRUE(SendHeldCopies());
+    EXPECT_EQ(Shown(), View(100, 80));
+    EXPECT_FALSE(HoldsCopies());
+    // Twenty ticks between two refreshes.
+    Pixels latest;
+    for (int i = 1; i <= 20; ++i) latest = Hold(100 + 2 * i, 80 - i);
+    const int64_t before = windowMirror_->written;
+    ASSERT_TRUE(SendHeldCopies());
+    EXPECT_EQ(Shown(), latest);
+    EXPECT_EQ(ReadView(), latest);
+    EXPECT_LT(windowMirror_->written - before, kWholeView / 2) << "one move over the ink, from the last view sent";
+    EXPECT_FALSE(SendHeldCopies()) << "nothing is sent twice";
+}
+
+TEST_F(HeldView, WhateverCouldTellSendsTheHeldViewFirst) {
+    struct Case {
+        const char* what;
+        // Does it after a held frame and makes `expected` what the window must show after it.
+        void (*between)(HeldView& test, Pixels& expected);
+    };
+    const Case cases[] = {
+        {"the client drawing on the source", [](HeldView& t, Pixels&) { t.Draw(MaskedSprite, 60, 50); }},
+        {"a fill of part of the source in the display",
+         [](HeldView& t, Pixels&) {
+             const RECT part{50, 40, 120, 90};
+             FillRect(t.canvas_.dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         }},
+        {"the source filled whole", [](HeldView& t, Pixels&) { PatBlt(t.canvas_.dc(), 0, 0, kCanvasWidth, kCanvasHeight, WHITENESS); }},
+        {"a copy onto the source in the display",
+         [](HeldView& t, Pixels&) {
+             TestBitmap stamp(kSpriteWidth, kSpriteHeight, gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 3));
+             GiveMirror(stamp);
+             const int64_t before = t.canvasMirror_->written;
+             BitBlt(t.canvas_.dc(), 60, 50, kSpriteWidth, kSpriteHeight, stamp.dc(), 0, 0, SRCCOPY);
+             EXPECT_GT(t.canvasMirror_->written, before) << "made in the display";
+         }},
+        {"the window read back", [](HeldView& t, Pixels& expected) { EXPECT_EQ(t.ReadView(), expected); }},
+        {"the client drawing on the window",
+         [](HeldView& t, Pixels& expected) {
+             PatBlt(t.window_.dc(), 10, 10, 30, 20, DSTINVERT);
+             Over(expected, RECT{10, 10, 40, 30}, [](int, int, uint32_t p) { return p ^ 0xFFFFFFu; });
+         }},
+        {"a fill of the window in the display",
+         [](HeldView& t, Pixels& expected) {
+             const RECT part{0, 0, 50, 50};
+             FillRect(t.window_.dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             Over(expected, part, [](int, int, uint32_t) { return 0x808080u; });
+         }},
+        {"another bitmap copied onto the window",
+         [](HeldView& t, Pixels& expected) {
+             BitBlt(t.window_.dc(), 20, 20, kSpriteWidth, kSpriteHeight, t.sprite_.dc(), 0, 0, SRCCOPY);
+             const Pixels sprite = t.sprite_.Read();
+             Over(expected, RECT{20, 20, 20 + kSpriteWidth, 20 + kSpriteHeight},
+                  [&](int x, int y, uint32_t) { return sprite[static_cast<size_t>(y) * kSpriteWidth + x]; });
+         }},
+        {"the window copied onto another bitmap in the display",
+         [](HeldView& t, Pixels& expected) {
+             TestBitmap other(kViewWidth, kViewHeight);
+             const auto mirror = GiveMirror(other);
+             BitBlt(other.dc(), 0, 0, kViewWidth, kViewHeight, t.window_.dc(), 0, 0, SRCCOPY);
+             EXPECT_EQ(mirror->Part(0, 0, kViewWidth, kViewHeight), expected);
+             EXPECT_EQ(other.Read(), expected);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillWhole(BLACKNESS);
+        Scatter(30, 3);
+        Hold(60, 50);
+        SendHeldCopies();
+        Pixels expected = Hold(55, 47);
+        c.between(*this, expected);
+        SendHeldCopies();
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(ReadView(), expected);
+    }
+}
+
+TEST_F(HeldView, ASourceThatEndsSendsItsHeldViewFirst) {
+    auto source = std::make_unique<TestBitmap>(kCanvasWidth, kCanvasHeight);
+    GiveMirror(*source);
+    PatBlt(source->dc(), 0, 0, kCanvasWidth, kCanvasHeight, BLACKNESS);
+    BitBlt(source->dc(), 30, 30, kSpriteWidth, kSpriteHeight, sprite_.dc(), 0, 0, SRCCOPY);
+    const Pixels all = source->Read();
+    BitBlt(window_.dc(), 0, 0, kViewWidth, kViewHeight, source->dc(), 20, 25, SRCCOPY);
+    ASSERT_TRUE(HoldsCopies());
+    source.reset();
+    EXPECT_FALSE(HoldsCopies());
+    Pixels expected;
+    for (int row = 0; row < kViewHeight; ++row) {
+        const auto start = all.begin() + static_cast<ptrdiff_t>(25 + row) * kCanvasWidth + 20;
+        expected.insert(expected.end(), start, start + kViewWidth);
+    }
+    EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(HeldView, AWindowThatEndsTakesItsHeldViewWithIt) {
+    TestBitmap other(kViewWidth, kViewHeight);
+    {
+        TestBitmap window(kViewWidth, kViewHeight);
+        GiveMirror(window, true);
+        BitBlt(window.dc(), 0, 0, kViewWidth, kViewHeight, canvas_.dc(), 0, 0, SRCCOPY);
+        ASSERT_TRUE(HoldsCopies());
+    }
+    EXPECT_FALSE(HoldsCopies());
+    // The canvas is drawn on as ever.
+    PatBlt(canvas_.dc(), 0, 0, kCanvasWidth, kCanvasHeight, WHITENESS);
+    BitBlt(other.dc(), 0, 0, kViewWidth, kViewHeight, canvas_.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(other.Read(), Pixels(static_cast<size_t>(kViewWidth) * kViewHeight, 0xFFFFFFu));
 }
 
 }  // namespace
