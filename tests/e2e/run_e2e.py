@@ -43,10 +43,14 @@ and, for the program view_probe, the scenario
                     reading its window back, an exposure, a resize, another client drawing on the
                     window, more sprites than are followed one by one) the window on screen shows
                     what the headless back end computes
+  paced-view        the same view moved by a timer far faster than the display refreshes: the
+                    screen ends at the headless run's last view, and the back end sent the window
+                    at most once per refresh
 """
 
 import collections
 import os
+import re
 import select
 import shutil
 import signal
@@ -829,9 +833,12 @@ def scenario_mirror_readback(session, _):
     session.expect_exit(process, 0, "the second key")
 
 
-def scenario_moving_view(session, _):
+def start_view_probe(session, mode):
+    """The view probe's headless images of each step, and the probe started on the display in `mode`
+    once its window shows black."""
     reference = os.path.join(session.home, "headless.ppm")
-    result = subprocess.run([session.program, "--headless", reference], env=session.env, capture_output=True,
+    extra = ["burst"] if mode == "burst" else []
+    result = subprocess.run([session.program, "--headless", reference, *extra], env=session.env, capture_output=True,
                             timeout=TIMEOUT)
     if result.returncode != 0 or result.stdout or result.stderr:
         raise Failure(f"the headless run exited with {result.returncode}, printing {result.stdout + result.stderr!r}")
@@ -839,13 +846,27 @@ def scenario_moving_view(session, _):
         expected = Image.all_from_ppm(f.read())
 
     session.xdotool("mousemove", "400", "300")
-    process = session.start("probe")
+    process = session.start(mode)
 
     def erased():
         session.expect_running(process, "the wait for the window")
         image = session.screen()
         return (image if set(image.colours()) == {BLACK} else None), "the screen is not all black"
     wait_until("the probe's window shown black", erased)
+    return process, expected
+
+
+def wait_for_view(session, process, name, wanted):
+    def shown():
+        session.expect_running(process, f"the wait for {name}")
+        image = session.screen().crop(wanted.width, wanted.height)
+        difference = image.first_difference(wanted)
+        return (image if difference is None else None), f"first difference at {difference}"
+    wait_until(f"the window to show the headless run's view after {name}", shown)
+
+
+def scenario_moving_view(session, _):
+    process, expected = start_view_probe(session, "probe")
     x = session.x_server()
     window = x.create_resource_object("window", session.stacking()[-1])
 
@@ -874,15 +895,41 @@ def scenario_moving_view(session, _):
         if number in before:
             before[number]()
         session.xdotool("key", "a")
-
-        def shown():
-            session.expect_running(process, f"the wait for {name}")
-            image = session.screen().crop(wanted.width, wanted.height)
-            difference = image.first_difference(wanted)
-            return (image if difference is None else None), f"first difference at {difference}"
-        wait_until(f"the window to show the headless run's view after {name}", shown)
+        wait_for_view(session, process, name, wanted)
     session.xdotool("key", "a")
     session.expect_exit(process, 0, "the last key")
+
+
+# Where the display names no refresh rate (Xvfb's mode has no timings), the back end keeps to 60 Hz.
+REFRESH_US = 1000000 // 60
+
+
+def scenario_paced_view(session, _):
+    session.env["KOPARU_COPY_STATS"] = "1"
+    process, expected = start_view_probe(session, "burst")
+    names = ["the first views"] + [f"round {n} of the burst" for n in range(1, len(expected))]
+    for name, wanted in zip(names, expected):
+        session.xdotool("key", "a")
+        wait_for_view(session, process, name, wanted)
+    session.xdotool("key", "a")
+    wait_until("the probe to exit after the last key", lambda: (process.poll(), "it is still running"))
+    output = next(o for p, o in session.processes if p is process)
+    output.seek(0)
+    lines = output.read().decode(errors="replace").splitlines()
+    if process.returncode != 0 or any(not line.startswith("copies: ") for line in lines):
+        raise Failure(f"the probe exited with {process.returncode}, printing {lines[:5]!r}")
+    stats = "\n".join(lines)
+    frames = re.search(r"^copies: (\d+) frames", stats, re.M)
+    presents = re.search(r"^copies: (\d+) presents in (\d+) us", stats, re.M)
+    if not frames or not presents:
+        raise Failure(f"the probe's copy counts are missing: {lines!r}")
+    frames, sent, span = int(frames[1]), int(presents[1]), int(presents[2])
+    if len(expected) != 7 or frames < 300:
+        raise Failure(f"the burst drew {frames} frames in {len(expected) - 1} rounds, fewer than its 300 in 6")
+    # One present for the window's first showing may share a refresh with the first view.
+    allowed = span // REFRESH_US + 2
+    if sent > allowed:
+        raise Failure(f"{sent} presents in {span} us: more than one per refresh ({allowed} at most)")
 
 
 SCENARIOS = {
@@ -900,6 +947,7 @@ SCENARIOS = {
     "present-dirty": scenario_present_dirty,
     "mirror-readback": scenario_mirror_readback,
     "moving-view": scenario_moving_view,
+    "paced-view": scenario_paced_view,
 }
 
 
@@ -920,7 +968,7 @@ def run(scenarios, scenario, name, program, tools, **session_options):
 
 
 def main(argv):
-    probes = ("present-dirty", "mirror-readback", "moving-view")
+    probes = ("present-dirty", "mirror-readback", "moving-view", "paced-view")
     if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2

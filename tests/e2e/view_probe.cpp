@@ -2,10 +2,11 @@
 // field saver's does, for the end-to-end test of how the SDL back end moves such a view on the
 // display: through each way the window's pixels can stop being the last view (the program reading
 // them back, an exposure, a resize, another client drawing on it, more sprites than are followed),
-// the screen must show what the headless back end computes.
-//   view_probe probe              on the display; each key takes the next step, the last one ends
-//   view_probe --headless OUTPUT  the same on the headless back end, writing the window's client
-//                                 area after each step to OUTPUT as binary PPM images
+// the screen must show what the headless back end computes. In its burst, a timer far faster than
+// the display's refresh moves the view and then stops: the screen must end at the last view.
+//   view_probe probe|burst              on the display; each key takes the next step, the last one ends
+//   view_probe --headless OUTPUT [burst]  the same on the headless back end, writing the window's
+//                                       client area after each step to OUTPUT as binary PPM images
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,14 @@ namespace {
 
 constexpr int kSteps = 8;  // the key after them ends the probe
 constexpr int kSpriteWidth = 48, kSpriteHeight = 36;
+// The burst: the first view, then rounds of frames as fast as timers go, each round followed by
+// a pause. The last frame of a round most often falls in a refresh that has had its present
+// already: only the back end's wake at the next refresh can send it.
+constexpr int kRounds = 6, kRoundFrames = 50;
+constexpr UINT_PTR kBurstTimer = 1;
+
+bool burst = false;
+int burstFrames = 0;
 
 const char* output = nullptr;  // headless only
 bool failed = false;
@@ -118,20 +127,42 @@ void TakeStep(HWND window) {
     }
 }
 
+// The headless run keeps what the window shows after a step.
+void KeepStep(HWND window) {
+    if (output == nullptr) return;
+    HDC dc = GetDC(window);
+    const SIZE size = ClientSize(window);
+    afterSteps.push_back(ReadWindow(dc, size.cx, size.cy, failed));
+    ReleaseDC(window, dc);
+}
+
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
-        if (step == kSteps) {
+        if (step == (burst ? 1 + kRounds : kSteps)) {
             DestroyWindow(hwnd);
             return 0;
         }
-        TakeStep(hwnd);
+        if (burst && step >= 1) {
+            SetTimer(hwnd, kBurstTimer, 1, nullptr);
+        } else {
+            TakeStep(hwnd);
+            KeepStep(hwnd);
+        }
         ++step;
-        if (output != nullptr) {
-            HDC dc = GetDC(hwnd);
-            const SIZE size = ClientSize(hwnd);
-            afterSteps.push_back(ReadWindow(dc, size.cx, size.cy, failed));
-            ReleaseDC(hwnd, dc);
+        return 0;
+    case WM_TIMER:
+        Frame(hwnd);
+        if (++burstFrames % kRoundFrames == 0) {
+            // A pause: the last frame must reach the screen though nothing more happens.
+            KillTimer(hwnd, kBurstTimer);
+            KeepStep(hwnd);
+            // The headless run takes its rounds one after another; on the display a key starts each.
+            if (output != nullptr && burstFrames == kRounds * kRoundFrames) {
+                DestroyWindow(hwnd);
+            } else if (output != nullptr) {
+                SetTimer(hwnd, kBurstTimer, 1, nullptr);
+            }
         }
         return 0;
     case WM_ERASEBKGND:
@@ -151,9 +182,10 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool headlessRun = argc == 3 && std::strcmp(argv[1], "--headless") == 0;
-    if (argc != 2 && !headlessRun) {
-        std::fprintf(stderr, "usage: %s probe | --headless OUTPUT\n", argv[0]);
+    const bool headlessRun = (argc == 3 || argc == 4) && std::strcmp(argv[1], "--headless") == 0;
+    burst = headlessRun ? argc == 4 && std::strcmp(argv[3], "burst") == 0 : argc == 2 && std::strcmp(argv[1], "burst") == 0;
+    if ((argc != 2 && !headlessRun) || (argc == 4 && !burst)) {
+        std::fprintf(stderr, "usage: %s probe|burst | --headless OUTPUT [burst]\n", argv[0]);
         return 2;
     }
     if (headlessRun) {
@@ -163,7 +195,8 @@ int main(int argc, char** argv) {
         options.height = 600;
         options.commandLine = u"view_probe";
         headless::Start(options);
-        for (int i = 0; i <= kSteps; ++i) headless::PressKey('A');
+        // The burst's end ends the headless run.
+        for (int i = 0; i <= (burst ? 1 : kSteps); ++i) headless::PressKey('A');
     } else {
         PlatformInitialize(argc, argv);
     }
