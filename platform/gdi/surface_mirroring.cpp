@@ -2,6 +2,7 @@
 // the drawing that such copies let the display do without the client.
 #include "platform/gdi/surface_mirroring.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/backend.h"
@@ -136,17 +137,41 @@ bool MakeCopy(Surface& to, Surface& from, const BlitArea& area) {
     return true;
 }
 
-// A copy onto a paced mirror that the display has not been asked for yet. At most one per target.
-struct HeldCopy {
+// Drawing onto a paced mirror that the display has not been asked for yet: a plain copy from
+// another surface, or (no source) a solid fill of the area with `pixel`. A surface's held drawing
+// goes in the order it was asked for.
+struct HeldOp {
     Surface* to;
     Surface* from;
     BlitArea area;
+    uint32_t pixel;
 };
 
+// More than this onto one surface between two refreshes, and the earliest go without waiting.
+constexpr int kMostHeldPerSurface = 16;
+
 // Never destroyed: surfaces that end with the process still look here.
-std::vector<HeldCopy>& Held() {
-    static auto* held = new std::vector<HeldCopy>();
+std::vector<HeldOp>& Held() {
+    static auto* held = new std::vector<HeldOp>();
     return *held;
+}
+
+RECT TargetOf(const BlitArea& area) { return RECT{area.x, area.y, area.x + area.width, area.y + area.height}; }
+
+BlitArea AreaOf(const RECT& r) {
+    BlitArea area;
+    area.x = static_cast<int>(r.left);
+    area.y = static_cast<int>(r.top);
+    area.width = static_cast<int>(r.right - r.left);
+    area.height = static_cast<int>(r.bottom - r.top);
+    return area;
+}
+
+void FillInClient(Surface& to, const RECT& part, uint32_t pixel) {
+    for (LONG row = part.top; row < part.bottom; ++row) {
+        ApplyRopRow(0xF0, to.Row(row) + part.left, nullptr, pixel, part.right - part.left);
+    }
+    to.MarkDirty(part);
 }
 
 // The client's own plain copy, where the display cannot make a held one any more.
@@ -157,45 +182,68 @@ void CopyInClient(Surface& to, Surface& from, const BlitArea& area) {
         ApplyRopRow(0xCC, to.Row(area.y + row) + area.x,
                     from.pixels.data() + static_cast<size_t>(area.srcY + row) * from.width + area.srcX, 0, area.width);
     }
-    to.MarkDirty(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+    to.MarkDirty(TargetOf(area));
 }
 
-void Send(HeldCopy copy) {
-    if (!MakeCopy(*copy.to, *copy.from, copy.area)) CopyInClient(*copy.to, *copy.from, copy.area);
+bool MakeInDisplay(const HeldOp& op) {
+    if (op.from != nullptr) return MakeCopy(*op.to, *op.from, op.area);
+    const RECT part = TargetOf(op.area);
+    if (!op.to->mirror || !op.to->mirror->Fill(part, op.pixel)) return false;
+    op.to->Changed(part);
+    return true;
 }
 
-// Sends the held copies that `which` picks. Each leaves the list before it goes, so that what
-// sending touches finds it gone.
+// Makes one surface's held drawing, in order. The client already holds the fills (they were made
+// on both sides when asked for). Once the display fails one, the rest is made by the client: the
+// display's part comes back first, and the fills are made again over the copies before them.
+void Send(const std::vector<HeldOp>& ops) {
+    bool inClient = false;
+    for (const HeldOp& op : ops) {
+        if (!inClient) {
+            if (MakeInDisplay(op)) continue;
+            inClient = true;
+            op.to->Fetch();
+        }
+        if (op.from != nullptr) {
+            CopyInClient(*op.to, *op.from, op.area);
+        } else {
+            FillInClient(*op.to, TargetOf(op.area), op.pixel);
+        }
+    }
+}
+
+// Sends all the held drawing of each surface that `which` picks an operation of. Each surface's
+// drawing leaves the list before it goes, so that what sending touches finds it gone.
 template <typename Pick>
 void SendHeldWhere(Pick which) {
-    std::vector<HeldCopy>& held = Held();
-    for (size_t i = 0; i < held.size();) {
-        if (!which(held[i])) {
-            ++i;
-            continue;
+    std::vector<HeldOp>& held = Held();
+    for (;;) {
+        const auto picked = std::find_if(held.begin(), held.end(), which);
+        if (picked == held.end()) return;
+        Surface* const to = picked->to;
+        std::vector<HeldOp> ops;
+        for (const HeldOp& op : held) {
+            if (op.to == to) ops.push_back(op);
         }
-        const HeldCopy copy = held[i];
-        held.erase(held.begin() + static_cast<ptrdiff_t>(i));
-        Send(copy);
-        i = 0;  // sending may have sent others
+        std::erase_if(held, [to](const HeldOp& op) { return op.to == to; });
+        Send(ops);  // may have sent others: look again from the start
     }
 }
 
-bool SameKind(const HeldCopy& held, const Surface& from, const BlitArea& area) {
-    return held.from == &from && held.area.x == area.x && held.area.y == area.y && held.area.width == area.width &&
-           held.area.height == area.height;
+bool HoldsOnto(const Surface& surface) {
+    return std::any_of(Held().begin(), Held().end(), [&](const HeldOp& h) { return h.to == &surface; });
 }
 
-// Holds the copy for the back end to send; false when the display must make it now.
-bool Hold(Surface& to, Surface& from, const BlitArea& area) {
-    std::vector<HeldCopy>& held = Held();
-    for (HeldCopy& h : held) {
-        if (h.to == &to) {  // of the same kind: nothing touched either surface since
-            h.area = area;
-            return true;
-        }
+// Holds the drawing for the back end to send; false when the display must make it now. What it
+// covers of the drawing already held onto the same surface will never be seen and is dropped.
+bool Hold(const HeldOp& op) {
+    std::vector<HeldOp>& held = Held();
+    Surface& to = *op.to;
+    const RECT target = TargetOf(op.area);
+    if (std::count_if(held.begin(), held.end(), [&](const HeldOp& h) { return h.to == &to; }) >=
+        kMostHeldPerSurface) {
+        SendHeldWhere([&](const HeldOp& h) { return h.to == &to; });
     }
-    const RECT target{area.x, area.y, area.x + area.width, area.y + area.height};
     // What the client drew on the destination goes now, unless the copy will cover it.
     if (Contains(target, to.dirty)) {
         to.dirty = RECT{};
@@ -203,47 +251,45 @@ bool Hold(Surface& to, Surface& from, const BlitArea& area) {
         return false;
     }
     try {
-        held.push_back(HeldCopy{&to, &from, area});
+        held.reserve(held.size() + 1);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    std::erase_if(held, [&](const HeldOp& h) { return h.to == &to && Contains(target, TargetOf(h.area)); });
+    held.push_back(op);
     return true;
 }
 
 }  // namespace
 
 Surface::~Surface() {
-    // Copies onto a surface that no one can see any more go nowhere; those from it go now.
-    std::erase_if(Held(), [this](const HeldCopy& h) { return h.to == this; });
-    SendHeldWhere([this](const HeldCopy& h) { return h.from == this; });
+    // Drawing onto a surface that no one can see any more goes nowhere; copies from it go now.
+    std::erase_if(Held(), [this](const HeldOp& h) { return h.to == this; });
+    SendHeldWhere([this](const HeldOp& h) { return h.from == this; });
 }
 
 bool HoldsCopies() { return !Held().empty(); }
 
 bool SendHeldCopies() {
     if (Held().empty()) return false;
-    SendHeldWhere([](const HeldCopy&) { return true; });
+    SendHeldWhere([](const HeldOp&) { return true; });
     return true;
 }
 
 void SendHeldCopiesOf(const Surface& surface) {
     if (Held().empty()) return;
-    SendHeldWhere([&surface](const HeldCopy& h) { return h.to == &surface || h.from == &surface; });
+    SendHeldWhere([&surface](const HeldOp& h) { return h.to == &surface || h.from == &surface; });
 }
 
 bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
     if (!to.mirror || &to == &from) return false;
     if (!Held().empty()) {
-        // The source as the program left it; the destination no held copy still reads; one kind of
-        // copy held onto it at a time.
-        SendHeldWhere([&](const HeldCopy& h) {
-            return h.to == &from || h.from == &to || (h.to == &to && !SameKind(h, from, area));
-        });
+        // The source as the program left it; the destination no held copy still reads.
+        SendHeldWhere([&](const HeldOp& h) { return h.to == &from || h.from == &to; });
     }
-    if (to.mirror->Paced() && Hold(to, from, area)) return true;
+    if (to.mirror->Paced() && Hold(HeldOp{&to, &from, area, 0})) return true;
     return MakeCopy(to, from, area);
 }
-
 
 void Surface::Fetch() {
     // The client is about to read or draw: a copy held onto this surface or from it is made first.
@@ -264,6 +310,11 @@ bool Surface::Push() {
 }
 
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
+    // A fill of a surface whose drawing is held joins it; no held copy reads from such a surface.
+    if (surface.mirror && surface.mirror->Paced() && HoldsOnto(surface) &&
+        Hold(HeldOp{&surface, nullptr, AreaOf(part), pixel})) {
+        return true;
+    }
     SendHeldCopiesOf(surface);
     if (!surface.mirror || !surface.mirror->Fill(part, pixel)) return false;
     surface.Changed(part);

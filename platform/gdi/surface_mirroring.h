@@ -17,10 +17,11 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area);
 // and then the client's pixels alone hold the fill.
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel);
 
-// A copy onto a paced mirror (SurfaceMirror::Paced) is held until the back end sends it: of the
-// copies of one kind onto one surface only the latest goes. Whatever could tell a held copy from
-// a made one sends it first: drawing on or reading either surface, another kind of copy onto the
-// same surface, either surface's end.
+// A copy onto a paced mirror (SurfaceMirror::Paced) is held until the back end sends it, and so
+// is a solid fill of a surface whose drawing is held: a surface's held drawing goes in order, less
+// what later drawing of it covers. Whatever could tell held drawing from made drawing sends it
+// first: the client drawing on or reading either surface, a copy onto a held copy's source or
+// from a surface with held drawing, either surface's end.
 bool HoldsCopies();
 // Sends every held copy; false when none was held.
 bool SendHeldCopies();

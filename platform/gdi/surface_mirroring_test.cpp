@@ -55,6 +55,7 @@ public:
         return true;
     }
     bool Fill(const RECT& part, uint32_t pixel) override {
+        if (failFills) return false;
         for (int y = part.top; y < part.bottom; ++y) {
             for (int x = part.left; x < part.right; ++x) *At(x, y) = pixel;
         }
@@ -69,6 +70,7 @@ public:
     }
 
     int64_t written = 0;
+    bool failFills = false;  // as a display that has run out of room for requests
 
 private:
     uint32_t* At(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * width_ + x; }
@@ -418,6 +420,122 @@ TEST_F(HeldView, AWindowThatEndsTakesItsHeldViewWithIt) {
     PatBlt(canvas_.dc(), 0, 0, kCanvasWidth, kCanvasHeight, WHITENESS);
     BitBlt(other.dc(), 0, 0, kViewWidth, kViewHeight, canvas_.dc(), 0, 0, SRCCOPY);
     EXPECT_EQ(other.Read(), Pixels(static_cast<size_t>(kViewWidth) * kViewHeight, 0xFFFFFFu));
+}
+
+// A sprite bouncing over a window, as the bouncer saver draws it: each tick copies the sprite to
+// its new place and fills the strips it left. The same ticks drawn by the client alone give the
+// reference.
+class BouncingSprite : public HeldView {
+public:
+    static constexpr int kWidth = kViewWidth + 20, kHeight = kViewHeight + 20;
+
+    void SetUp() override {
+        HeldView::SetUp();
+        // The program never reads its sprite: the reference draws its own.
+        GiveMirror(sprite_);
+        PatBlt(window_.dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+        PatBlt(reference_.dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+        SendHeldCopies();
+        SurfaceOf(window_).Push();
+    }
+    // The sprite at (x, y), from (lastX_, lastY_); the strips are black, or `strip` where given.
+    void Tick(int x, int y, HBRUSH strip = nullptr) {
+        const HBRUSH brush = strip != nullptr ? strip : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        const RECT columns = x > lastX_ ? RECT{lastX_, lastY_, x, lastY_ + kSpriteHeight}
+                                        : RECT{x + kSpriteWidth, lastY_, lastX_ + kSpriteWidth, lastY_ + kSpriteHeight};
+        const RECT rows = y > lastY_ ? RECT{lastX_, lastY_, lastX_ + kSpriteWidth, y}
+                                     : RECT{lastX_, y + kSpriteHeight, lastX_ + kSpriteWidth, lastY_ + kSpriteHeight};
+        for (const TestBitmap* target : {&window_, &reference_}) {
+            const TestBitmap& sprite = target == &window_ ? sprite_ : referenceSprite_;
+            BitBlt(target->dc(), x, y, kSpriteWidth, kSpriteHeight, sprite.dc(), 0, 0, SRCCOPY);
+            FillRect(target->dc(), &columns, brush);
+            FillRect(target->dc(), &rows, brush);
+        }
+        lastX_ = x;
+        lastY_ = y;
+    }
+    Pixels Screen() { return windowMirror_->Part(0, 0, kWidth, kHeight); }
+    Pixels Reference() const {
+        const Pixels all = reference_.Read();
+        Pixels out;
+        for (int row = 0; row < kHeight; ++row) {
+            const auto start = all.begin() + static_cast<ptrdiff_t>(row) * kCanvasWidth;
+            out.insert(out.end(), start, start + kWidth);
+        }
+        return out;
+    }
+
+    TestBitmap referenceSprite_{kSpriteWidth, kSpriteHeight, gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 7)};
+    int lastX_ = 0, lastY_ = 0;
+};
+
+TEST_F(BouncingSprite, TicksBetweenRefreshesAreHeldAndSentOnceAsTheClientWouldDrawThem) {
+    int x = 0, y = 0, dx = 3, dy = 2;
+    for (int refresh = 0; refresh < 12; ++refresh) {
+        const int64_t before = windowMirror_->written;
+        // One to three ticks a refresh, as a 10 ms timer gives at 60 Hz.
+        for (int tick = 0; tick <= refresh % 3; ++tick) {
+            if (x + dx < 0 || x + dx + kSpriteWidth > kWidth) dx = -dx;
+            if (y + dy < 0 || y + dy + kSpriteHeight > kHeight) dy = -dy;
+            x += dx;
+            y += dy;
+            Tick(x, y);
+            EXPECT_EQ(windowMirror_->written, before) << "the display is asked for nothing before the refresh";
+            EXPECT_TRUE(HoldsCopies());
+        }
+        ASSERT_TRUE(SendHeldCopies());
+        EXPECT_GT(windowMirror_->written, before);
+        EXPECT_EQ(Screen(), Reference()) << "after refresh " << refresh;
+        EXPECT_FALSE(SendHeldCopies()) << "nothing is sent twice";
+    }
+    EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
+}
+
+TEST_F(BouncingSprite, HeldDrawingGoesInTheOrderItWasAskedFor) {
+    Tick(10, 10);
+    // A strip over the sprite's new place, then the sprite again over part of it.
+    const RECT over{12, 8, 20, 30};
+    for (const TestBitmap* target : {&window_, &reference_}) {
+        FillRect(target->dc(), &over, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    Tick(14, 12, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+}
+
+TEST_F(BouncingSprite, DrawingThatLaterDrawingCoversIsNeverSent) {
+    for (int i = 1; i <= 8; ++i) Tick(4 * i, 3 * i);
+    const int64_t before = windowMirror_->written;
+    for (const TestBitmap* target : {&window_, &reference_}) PatBlt(target->dc(), 0, 0, kWidth, kHeight, WHITENESS);
+    Tick(50, 40);
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+    const int64_t whole = int64_t{kWidth} * kHeight;
+    EXPECT_LE(windowMirror_->written - before, whole + 4 * kSpriteWidth * kSpriteHeight)
+        << "only the fill of the whole window and the tick after it (a sprite and two strips)";
+}
+
+TEST_F(BouncingSprite, DrawingHeldOntoOneSurfaceIsBounded) {
+    const int64_t before = windowMirror_->written;
+    for (int i = 1; i <= 40; ++i) Tick(2 * i, i);
+    EXPECT_GT(windowMirror_->written, before) << "the earliest went without waiting for the refresh";
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+}
+
+TEST_F(BouncingSprite, AFillTheDisplayCannotMakeLeavesTheClientToMakeTheRestInOrder) {
+    Tick(10, 10);
+    const RECT over{12, 8, 20, 30};
+    for (const TestBitmap* target : {&window_, &reference_}) {
+        FillRect(target->dc(), &over, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    Tick(14, 12);
+    windowMirror_->failFills = true;
+    SendHeldCopies();
+    windowMirror_->failFills = false;
+    EXPECT_EQ(window_.Read(), Reference());
+    SurfaceOf(window_).Push();
+    EXPECT_EQ(Screen(), Reference());
 }
 
 }  // namespace
