@@ -1,18 +1,15 @@
 #include "platform/x11/x11_host_events.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
 
 namespace {
 
 Display* DisplayOf(SDL_Window* window) {
-    if (window == nullptr) return nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    Display* display = nullptr;
+    Window drawable = 0;
+    return X11WindowOf(window, display, drawable) ? display : nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/copy_stats.h"
 #include "platform/x11/x11_shared_pixels.h"
+#include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
 
@@ -207,11 +208,9 @@ bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
 }
 
 std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    Display* display = info.info.x11.display;
-    const Window drawable = info.info.x11.window;
+    Display* display = nullptr;
+    Window drawable = 0;
+    if (!X11WindowOf(window, display, drawable)) return nullptr;
     XWindowAttributes attributes{};
     if (display == nullptr || !HoldsOurPixels(display, drawable, attributes)) return nullptr;
     std::shared_ptr<X11Connection>& connection = Connection();

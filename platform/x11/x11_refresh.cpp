@@ -1,8 +1,9 @@
 #include "platform/x11/x11_refresh.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+
+#include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
 namespace {
@@ -22,20 +23,19 @@ double RateOfMode(const XRRScreenResources& resources, RRMode id) {
 }  // namespace
 
 double RefreshRateOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    Display* display = info.info.x11.display;
+    Display* display = nullptr;
+    Window drawable = 0;
+    if (!X11WindowOf(window, display, drawable)) return 0;
     int events = 0, errors = 0, major = 0, minor = 0;
     if (display == nullptr || !XRRQueryExtension(display, &events, &errors) || !XRRQueryVersion(display, &major, &minor) ||
         major < 1 || (major == 1 && minor < 3)) {
         return 0;
     }
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return 0;
+    if (!XGetWindowAttributes(display, drawable, &attributes)) return 0;
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, info.info.x11.window, attributes.root, attributes.width / 2, attributes.height / 2,
+    XTranslateCoordinates(display, drawable, attributes.root, attributes.width / 2, attributes.height / 2,
                           &x, &y, &child);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, attributes.root);
     if (resources == nullptr) return 0;

@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_video.h"
 #include "platform/x11/window_id_text.h"
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
 
@@ -39,17 +40,15 @@ const char* Variable() {
 const char* NamedId() { return idGiven ? givenId.c_str() : Variable(); }
 
 Window XWindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
+    Display* display = nullptr;
+    Window drawable = 0;
+    return X11WindowOf(window, display, drawable) ? drawable : 0;
 }
 
 Display* SdlConnectionOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    Display* display = nullptr;
+    Window drawable = 0;
+    return X11WindowOf(window, display, drawable) ? display : nullptr;
 }
 
 std::string DisplayName() {
