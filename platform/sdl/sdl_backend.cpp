@@ -11,6 +11,7 @@
 #include "platform/gdi/surface_mirroring.h"
 #include "platform/sdl/copy_stats.h"
 #include "platform/sdl/end_signals.h"
+#include "platform/sdl/held_drawing_wake.h"
 #include "platform/sdl/pointer_tracker.h"
 #include "platform/sdl/pump_schedule.h"
 #include "platform/sdl/refresh_schedule.h"
@@ -74,7 +75,10 @@ public:
             const uint64_t now = nowUs / 1000u;
             if (deadline <= now) return false;
             uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
-            if (gdi::HoldsCopies()) waitMs = std::min<uint64_t>(waitMs, (Refresh().NextUs() - nowUs + 999u) / 1000u);
+            if (gdi::HoldsCopies() && WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u,
+                                                      Refresh().NextUs(), Refresh().IntervalUs())) {
+                waitMs = std::min<uint64_t>(waitMs, (Refresh().NextUs() - nowUs + 999u) / 1000u);
+            }
             WaitForHost(waitMs == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(waitMs, INT_MAX)));
         }
     }

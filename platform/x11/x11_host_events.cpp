@@ -1,5 +1,6 @@
 #include "platform/x11/x11_host_events.h"
 
+#include "platform/sdl/flush_schedule.h"
 #include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
@@ -14,6 +15,18 @@ Display* DisplayOf(SDL_Window* window) {
 
 }  // namespace
 
+void FlushHost(Display* display) {
+    static Display* flushedDisplay = nullptr;
+    static FlushSchedule flushes;
+    if (display != flushedDisplay) {
+        flushedDisplay = display;
+        flushes = FlushSchedule{};
+    }
+    if (!flushes.Due(NextRequest(display))) return;
+    XFlush(display);
+    flushes.Flushed(NextRequest(display));
+}
+
 int HostConnectionFile(SDL_Window* window) {
     Display* display = DisplayOf(window);
     return display == nullptr ? -1 : ConnectionNumber(display);
@@ -22,7 +35,7 @@ int HostConnectionFile(SDL_Window* window) {
 bool ReadyToWaitOnHost(SDL_Window* window) {
     Display* display = DisplayOf(window);
     if (display == nullptr) return false;
-    XFlush(display);
+    FlushHost(display);
     // QueuedAlready neither reads nor writes the connection.
     return XEventsQueued(display, QueuedAlready) == 0;
 }

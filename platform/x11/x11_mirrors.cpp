@@ -12,6 +12,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/copy_stats.h"
+#include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_shared_pixels.h"
 #include "platform/x11/x11_window_of.h"
 
@@ -260,7 +261,7 @@ bool FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
     if (!connection || connection->display == nullptr) return false;
     for (X11Mirror* window : connection->windows) window->EndOwnDrawing();
-    XFlush(connection->display);
+    FlushHost(connection->display);
     const bool presented = windowDrawn;
     if (presented) CountPresent();
     windowDrawn = false;
