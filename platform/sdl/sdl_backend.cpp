@@ -155,6 +155,7 @@ private:
 
     // Sends what was asked of the display; a present starts the wait for the next refresh.
     void Flush() {
+        windows_.NoteViews();
         if (FlushMirrors()) refresh_.Sent(NowUs());
     }
 

@@ -215,6 +215,14 @@ void HostWindows::DrawnOnByOthers(const X11Mirror& mirror) {
     }
 }
 
+void HostWindows::NoteViews() {
+    for (auto& [window, host] : hosts_) {
+        if (!host.mirror) continue;
+        const gdi::SurfacePtr surface = host.mirrored.lock();
+        host.mirror->ShowsView(surface && surface->mirror == host.mirror && surface->view.source != 0);
+    }
+}
+
 HWND HostWindows::WindowOf(Uint32 hostId) const {
     auto it = byHostId_.find(hostId);
     return it == byHostId_.end() ? nullptr : it->second;

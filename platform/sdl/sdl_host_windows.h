@@ -39,6 +39,8 @@ public:
     void PresentAll(Uint32 hostId);
     // Someone else drew on the window that `mirror` stands for: it shows no known view any more.
     void DrawnOnByOthers(const X11Mirror& mirror);
+    // Tells each window's mirror whether the window shows a view, before a flush ends our drawing.
+    void NoteViews();
 
     // The window a host window stands for; null for a host window that is not (or no longer) ours.
     HWND WindowOf(Uint32 hostId) const;

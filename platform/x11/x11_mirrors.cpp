@@ -130,10 +130,12 @@ void X11Mirror::Drawing() {
 }
 
 void X11Mirror::EndOwnDrawing() {
-    if (damage_ == 0 || !drawing_ || !Usable()) return;
-    const unsigned long cleared = NextRequest(connection_->display);
-    XDamageSubtract(connection_->display, damage_, None, None);
-    ownDrawing_.push_back(OwnDrawing{drawingSince_, cleared});
+    if (damage_ == 0 || !Usable()) return;
+    const unsigned long ended = NextRequest(connection_->display);
+    if (damageWatch_.ClearsAtEnd(drawing_, showsView_)) XDamageSubtract(connection_->display, damage_, None, None);
+    if (!drawing_) return;
+    // A report of this drawing may still come, from damage cleared before it.
+    ownDrawing_.push_back(OwnDrawing{drawingSince_, ended});
     if (ownDrawing_.size() > kOwnDrawingKept) ownDrawing_.pop_front();
     drawing_ = false;
 }

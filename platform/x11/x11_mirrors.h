@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/x11/damage_watch.h"
 
 namespace platform::sdl {
 
@@ -39,8 +40,10 @@ public:
     // A report of drawing on the window: true when it was not ours.
     bool ForeignDrawing(unsigned long serial) const;
     // Our drawing so far is done: what is drawn on the window from now on, until our next request
-    // that draws, is someone else's.
+    // that draws, is someone else's. Looked for only while the window shows a view (damage_watch.h).
     void EndOwnDrawing();
+    // Whether the window shows a view that later copies build on, which others' drawing would spoil.
+    void ShowsView(bool shows) { showsView_ = shows; }
     unsigned long Drawable() const { return drawable_; }
 
 private:
@@ -59,6 +62,8 @@ private:
     bool drawing_ = false;
     unsigned long drawingSince_ = 0;
     std::deque<OwnDrawing> ownDrawing_;
+    DamageWatch damageWatch_;
+    bool showsView_ = true;
 };
 
 // The mirror of an SDL window, or null when the window cannot hold our pixels as they are.
