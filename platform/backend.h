@@ -42,6 +42,9 @@ public:
     virtual ~PixelMemory() = default;
     virtual void* Allocate(size_t bytes) = 0;  // page-aligned; null: the block comes from the heap
     virtual bool Free(void* block) = 0;        // false: not one of its blocks
+    // Returns once the display has read what it was asked to read from the block (an upload may
+    // still be under way), so that the client may write it.
+    virtual void AwaitReads(const void* /*block*/) {}
 };
 void SetPixelMemory(PixelMemory* memory);
 

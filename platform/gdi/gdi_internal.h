@@ -57,7 +57,8 @@ struct Surface {
     uint64_t id = 0;  // unique in the process
     std::vector<uint32_t, PageAlignedAllocator<uint32_t>> pixels;  // page-aligned rows
     // Union of what was drawn in `pixels` since the display last had them (the last present of a
-    // window, the last upload to a mirror); empty when nothing was.
+    // window, the last upload to a mirror); empty when nothing was. Copies made by the client for
+    // a paced mirror are not in it: their uploads are held (surface_mirroring.h).
     RECT dirty{};
     std::shared_ptr<SurfaceMirror> mirror;
     RECT mirrorAhead{};          // drawn in the mirror and not yet brought back into `pixels`
@@ -78,6 +79,9 @@ struct Surface {
     RECT TakeDirty();                  // returns the dirty rectangle and clears it
     // Before the client reads or writes `pixels`: brings back what only the mirror holds.
     void Fetch();
+    // Before the client writes `pixels` that it already holds: the display may still be reading
+    // them for an upload. Fetch does this too.
+    void AwaitReads() const;
     // Gives the mirror what only `pixels` hold; false when there is no mirror or it failed.
     bool Push();
 };

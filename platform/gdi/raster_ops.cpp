@@ -147,7 +147,11 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
     const bool solid = code == 0x00 || code == 0xFF || code == 0xF0;
     const uint32_t pixel = code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern;
     const bool mirrored = solid && FillInMirror(surface, part, pixel);
-    if (!mirrored) surface.Fetch();
+    if (mirrored) {
+        surface.AwaitReads();
+    } else {
+        surface.Fetch();
+    }
     for (int row = 0; row < area.height; ++row) {
         ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
     }

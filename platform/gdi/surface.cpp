@@ -20,6 +20,10 @@ void* AllocateDisplayPixels(std::size_t bytes) { return displayPixels ? displayP
 
 bool FreeDisplayPixels(void* block) { return displayPixels != nullptr && displayPixels->Free(block); }
 
+void Surface::AwaitReads() const {
+    if (displayPixels != nullptr && !pixels.empty()) displayPixels->AwaitReads(pixels.data());
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
     return IsRectEmpty(&inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom);

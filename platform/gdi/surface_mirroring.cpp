@@ -42,6 +42,14 @@ bool RepeatsView(const Surface& to, const Surface& from, const RECT& target, POI
            v.from.x == corner.x && v.from.y == corner.y;
 }
 
+// What of the source a copy that repeats the view sends: the part changed since, in the source.
+RECT ChangedSince(const Surface& from, const RECT& target, POINT corner) {
+    const RECT source = Shifted(target, POINT{corner.x - target.left, corner.y - target.top});
+    RECT changed{};
+    IntersectRect(&changed, &from.sinceCopied, &source);
+    return changed;
+}
+
 // The destination shows the source's ink under which it was copied, seen from another corner:
 // only where the ink lies, in either view, do the two views differ.
 bool MovesOverInk(const Surface& to, const Surface& from, const RECT& target) {
@@ -109,16 +117,19 @@ bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
     return true;
 }
 
-// Makes the copy in the display now.
-bool MakeCopy(Surface& to, Surface& from, const BlitArea& area) {
+// Makes the copy in the display now; `whole` copies all of it, as a change from what the
+// destination shows cannot be trusted.
+bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole = false) {
     if (!to.mirror) return false;
     const RECT target{area.x, area.y, area.x + area.width, area.y + area.height};
     const POINT corner{area.srcX, area.srcY};
     const POINT shift{area.x - area.srcX, area.y - area.srcY};
+    if (whole) {
+        to.view = MirrorView{};
+    }
     if (RepeatsView(to, from, target, corner)) {
-        const RECT source = Shifted(target, POINT{-shift.x, -shift.y});
-        RECT changed{};
-        if (IntersectRect(&changed, &from.sinceCopied, &source) && !CopyPart(to, from, changed, shift)) return false;
+        const RECT changed = ChangedSince(from, target, corner);
+        if (!IsRectEmpty(&changed) && !CopyPart(to, from, changed, shift)) return false;
     } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner)) {
         // A failure part way leaves the destination in no known state: the whole copy mends it.
         if (!EnsureMirror(from) || !from.Push()) return false;
@@ -137,14 +148,18 @@ bool MakeCopy(Surface& to, Surface& from, const BlitArea& area) {
     return true;
 }
 
-// Drawing onto a paced mirror that the display has not been asked for yet: a plain copy from
-// another surface, or (no source) a solid fill of the area with `pixel`. A surface's held drawing
-// goes in the order it was asked for.
+// Drawing onto a paced mirror that the display has not been asked for yet, in the order it was
+// asked for: a plain copy from another surface, a solid fill of the area with `pixel`, or an upload
+// of the surface's own client pixels of the area, where the client has already made a copy.
+enum class HeldKind { Copy, Fill, Upload };
 struct HeldOp {
+    HeldKind kind;
     Surface* to;
-    Surface* from;
+    Surface* from;  // a copy's source; null otherwise
     BlitArea area;
     uint32_t pixel;
+    // A copy that hides drawing the client has already made: the display makes all of it.
+    bool whole;
 };
 
 // More than this onto one surface between two refreshes, and the earliest go without waiting.
@@ -167,6 +182,11 @@ BlitArea AreaOf(const RECT& r) {
     return area;
 }
 
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT both{};
+    return IntersectRect(&both, &a, &b) != 0;
+}
+
 void FillInClient(Surface& to, const RECT& part, uint32_t pixel) {
     for (LONG row = part.top; row < part.bottom; ++row) {
         ApplyRopRow(0xF0, to.Row(row) + part.left, nullptr, pixel, part.right - part.left);
@@ -186,28 +206,86 @@ void CopyInClient(Surface& to, Surface& from, const BlitArea& area) {
 }
 
 bool MakeInDisplay(const HeldOp& op) {
-    if (op.from != nullptr) return MakeCopy(*op.to, *op.from, op.area);
+    Surface& to = *op.to;
     const RECT part = TargetOf(op.area);
-    if (!op.to->mirror || !op.to->mirror->Fill(part, op.pixel)) return false;
-    op.to->Changed(part);
-    return true;
+    switch (op.kind) {
+        case HeldKind::Copy:
+            return MakeCopy(to, *op.from, op.area, op.whole);
+        case HeldKind::Fill:
+            if (!to.mirror || !to.mirror->Fill(part, op.pixel)) return false;
+            to.Changed(part);
+            return true;
+        case HeldKind::Upload:
+            return to.mirror && to.mirror->Upload(to, part, POINT{part.left, part.top});
+    }
+    return false;
+}
+
+std::vector<uint32_t> ClientPixels(Surface& surface, const RECT& part) {
+    std::vector<uint32_t> kept;
+    kept.reserve(static_cast<size_t>(Area(part)));
+    for (LONG row = part.top; row < part.bottom; ++row) {
+        kept.insert(kept.end(), surface.Row(row) + part.left, surface.Row(row) + part.right);
+    }
+    return kept;
+}
+
+void PutClientPixels(Surface& surface, const RECT& part, const std::vector<uint32_t>& kept) {
+    const size_t width = static_cast<size_t>(part.right - part.left);
+    for (LONG row = part.top; row < part.bottom; ++row) {
+        std::copy_n(kept.data() + static_cast<size_t>(row - part.top) * width, width, surface.Row(row) + part.left);
+    }
+}
+
+// Whether the held upload `ops[i]` is drawn over by the copy after it, which repeats the view and
+// so sends all that changed of its source since: the upload it follows then need not go.
+bool SentAgainByNext(const std::vector<HeldOp>& ops, size_t i) {
+    if (i + 1 >= ops.size()) return false;
+    const HeldOp& next = ops[i + 1];
+    if (next.kind != HeldKind::Copy || next.whole) return false;
+    const RECT target = TargetOf(next.area);
+    const POINT corner{next.area.srcX, next.area.srcY};
+    if (!RepeatsView(*next.to, *next.from, target, corner)) return false;
+    const POINT shift{target.left - corner.x, target.top - corner.y};
+    return Contains(Shifted(ChangedSince(*next.from, target, corner), shift), TargetOf(ops[i].area));
 }
 
 // Makes one surface's held drawing, in order. The client already holds the fills (they were made
-// on both sides when asked for). Once the display fails one, the rest is made by the client: the
-// display's part comes back first, and the fills are made again over the copies before them.
+// on both sides when asked for) and the uploads. Once the display fails one, the rest is made by
+// the client: the display's part comes back first, except where an upload still to go holds
+// newer pixels; the fills are made again over the copies before them.
 void Send(const std::vector<HeldOp>& ops) {
-    bool inClient = false;
-    for (const HeldOp& op : ops) {
-        if (!inClient) {
-            if (MakeInDisplay(op)) continue;
-            inClient = true;
-            op.to->Fetch();
+    size_t made = 0;
+    for (; made < ops.size(); ++made) {
+        const bool skipped = ops[made].kind == HeldKind::Upload && SentAgainByNext(ops, made);
+        if (!skipped && !MakeInDisplay(ops[made])) break;
+    }
+    if (made == ops.size()) return;
+    Surface& to = *ops[made].to;
+    std::vector<std::vector<uint32_t>> kept;
+    try {
+        for (size_t i = made; i < ops.size(); ++i) {
+            if (ops[i].kind == HeldKind::Upload) kept.push_back(ClientPixels(to, TargetOf(ops[i].area)));
         }
-        if (op.from != nullptr) {
-            CopyInClient(*op.to, *op.from, op.area);
-        } else {
-            FillInClient(*op.to, TargetOf(op.area), op.pixel);
+    } catch (const std::bad_alloc&) {
+        kept.clear();  // the uploads' pixels are then what the display gives back
+    }
+    to.Fetch();
+    size_t next = 0;
+    for (size_t i = made; i < ops.size(); ++i) {
+        const HeldOp& op = ops[i];
+        const RECT part = TargetOf(op.area);
+        switch (op.kind) {
+            case HeldKind::Copy:
+                CopyInClient(to, *op.from, op.area);
+                break;
+            case HeldKind::Fill:
+                FillInClient(to, part, op.pixel);
+                break;
+            case HeldKind::Upload:
+                if (next < kept.size()) PutClientPixels(to, part, kept[next++]);
+                to.MarkDirty(part);
+                break;
         }
     }
 }
@@ -234,9 +312,20 @@ bool HoldsOnto(const Surface& surface) {
     return std::any_of(Held().begin(), Held().end(), [&](const HeldOp& h) { return h.to == &surface; });
 }
 
+// Whether `later` leaves nothing of `earlier`, held before it onto the same surface, to be seen.
+// A copy may be made as a change from what the display shows, which the uploads held before it
+// are part of: they stay. Over a fill, which the client has drawn already, it is made whole.
+bool Hides(const HeldOp& later, const HeldOp& earlier, bool& whole) {
+    if (!Contains(TargetOf(later.area), TargetOf(earlier.area))) return false;
+    if (later.kind != HeldKind::Copy) return true;
+    if (earlier.kind == HeldKind::Upload) return false;
+    if (earlier.kind == HeldKind::Fill) whole = true;
+    return true;
+}
+
 // Holds the drawing for the back end to send; false when the display must make it now. What it
 // covers of the drawing already held onto the same surface will never be seen and is dropped.
-bool Hold(const HeldOp& op) {
+bool Hold(HeldOp op) {
     std::vector<HeldOp>& held = Held();
     Surface& to = *op.to;
     const RECT target = TargetOf(op.area);
@@ -244,7 +333,7 @@ bool Hold(const HeldOp& op) {
         kMostHeldPerSurface) {
         SendHeldWhere([&](const HeldOp& h) { return h.to == &to; });
     }
-    // What the client drew on the destination goes now, unless the copy will cover it.
+    // What the client drew on the destination goes now, unless the drawing will cover it.
     if (Contains(target, to.dirty)) {
         to.dirty = RECT{};
     } else if (!to.Push()) {
@@ -255,9 +344,84 @@ bool Hold(const HeldOp& op) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::erase_if(held, [&](const HeldOp& h) { return h.to == &to && Contains(target, TargetOf(h.area)); });
+    std::erase_if(held, [&](const HeldOp& h) { return h.to == &to && Hides(op, h, op.whole); });
     held.push_back(op);
     return true;
+}
+
+// Whether a held copy, about to lose its source as it is now, is better made by the client: a
+// copy that repeats the destination's view would upload the source's client pixels of what
+// changed, and a whole copy costs the display more than an upload, where those pixels are
+// current (`part`, in the source). Drawing held onto the destination must not lie over it, nor
+// any other than such uploads under it: the view knows of those.
+bool MadeBetterInClient(const HeldOp& copy, RECT& part) {
+    Surface& to = *copy.to;
+    const Surface& from = *copy.from;
+    const RECT target = TargetOf(copy.area);
+    const POINT corner{copy.area.srcX, copy.area.srcY};
+    if (!copy.whole && RepeatsView(to, from, target, corner)) {
+        part = ChangedSince(from, target, corner);
+    } else if (copy.whole || !MovesOverInk(to, from, target)) {
+        part = Shifted(target, POINT{corner.x - target.left, corner.y - target.top});
+    } else {
+        return false;  // the display moves the view over the ink for less
+    }
+    if (Overlap(part, from.mirrorAhead)) return false;
+    bool after = false;
+    for (const HeldOp& h : Held()) {
+        if (&h == &copy) {
+            after = true;
+        } else if (h.to == &to && Overlap(TargetOf(h.area), target) && (after || h.kind != HeldKind::Upload)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes a held copy of `part` of its source (all of what it copies, or what changed of a view it
+// repeats) in the destination's client pixels, which keeps only its upload there.
+void MakeInClient(HeldOp& copy, const RECT& part) {
+    Surface& to = *copy.to;
+    Surface& from = *copy.from;
+    const RECT target = TargetOf(copy.area);
+    const POINT corner{copy.area.srcX, copy.area.srcY};
+    const POINT shift{target.left - corner.x, target.top - corner.y};
+    const RECT written = Shifted(part, shift);
+    to.AwaitReads();
+    for (LONG row = part.top; row < part.bottom; ++row) {
+        std::copy_n(from.Row(row) + part.left, part.right - part.left, to.Row(row + shift.y) + written.left);
+    }
+    if (Same(written, target)) {
+        // The client holds all that the copy draws, newer than anything the display holds there.
+        if (Contains(target, to.mirrorAhead)) to.mirrorAhead = RECT{};
+        to.Changed(target);
+    } else {
+        UnionRect(&to.sinceCopied, &to.sinceCopied, &written);
+        to.Inked(written);
+    }
+    from.sinceCopied = RECT{};
+    to.view = MirrorView{from.id, ++from.copiesOut, from.ink.epoch, target, corner};
+    copy = HeldOp{HeldKind::Upload, &to, nullptr, AreaOf(written), 0, false};
+}
+
+// The held copies from a surface that is about to change: those that the client makes better
+// than the display are made now, and only their uploads wait; the rest are sent.
+void ReleaseCopiesFrom(const Surface& source) {
+    std::vector<HeldOp>& held = Held();
+    for (size_t i = 0; i < held.size(); ++i) {
+        RECT part{};
+        if (held[i].from != &source || !MadeBetterInClient(held[i], part)) continue;
+        MakeInClient(held[i], part);
+        const HeldOp upload = held[i];
+        held.erase(held.begin() + static_cast<ptrdiff_t>(i));
+        // Earlier uploads that this one covers go with it. Nothing held over it is moved past.
+        bool unused = false;
+        std::erase_if(held, [&](const HeldOp& h) {
+            return h.to == upload.to && h.kind == HeldKind::Upload && Hides(upload, h, unused);
+        });
+        if (!upload.area.Empty()) held.push_back(upload);  // in the room it left
+        i = static_cast<size_t>(-1);  // look again from the start
+    }
 }
 
 }  // namespace
@@ -278,6 +442,7 @@ bool SendHeldCopies() {
 
 void SendHeldCopiesOf(const Surface& surface) {
     if (Held().empty()) return;
+    ReleaseCopiesFrom(surface);
     SendHeldWhere([&surface](const HeldOp& h) { return h.to == &surface || h.from == &surface; });
 }
 
@@ -285,15 +450,17 @@ bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
     if (!to.mirror || &to == &from) return false;
     if (!Held().empty()) {
         // The source as the program left it; the destination no held copy still reads.
+        ReleaseCopiesFrom(to);
         SendHeldWhere([&](const HeldOp& h) { return h.to == &from || h.from == &to; });
     }
-    if (to.mirror->Paced() && Hold(HeldOp{&to, &from, area, 0})) return true;
+    if (to.mirror->Paced() && Hold(HeldOp{HeldKind::Copy, &to, &from, area, 0, false})) return true;
     return MakeCopy(to, from, area);
 }
 
 void Surface::Fetch() {
     // The client is about to read or draw: a copy held onto this surface or from it is made first.
     SendHeldCopiesOf(*this);
+    AwaitReads();
     if (IsRectEmpty(&mirrorAhead)) return;
     const RECT part = mirrorAhead;
     mirrorAhead = RECT{};
@@ -312,7 +479,7 @@ bool Surface::Push() {
 bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
     // A fill of a surface whose drawing is held joins it; no held copy reads from such a surface.
     if (surface.mirror && surface.mirror->Paced() && HoldsOnto(surface) &&
-        Hold(HeldOp{&surface, nullptr, AreaOf(part), pixel})) {
+        Hold(HeldOp{HeldKind::Fill, &surface, nullptr, AreaOf(part), pixel, false})) {
         return true;
     }
     SendHeldCopiesOf(surface);

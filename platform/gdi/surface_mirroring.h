@@ -21,7 +21,9 @@ bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel);
 // is a solid fill of a surface whose drawing is held: a surface's held drawing goes in order, less
 // what later drawing of it covers. Whatever could tell held drawing from made drawing sends it
 // first: the client drawing on or reading either surface, a copy onto a held copy's source or
-// from a surface with held drawing, either surface's end.
+// from a surface with held drawing, either surface's end. Where a held copy's source is about to
+// change and the copy would send the source's own client pixels anyway, the client makes it in
+// the destination's pixels instead, and only their upload waits for the refresh.
 bool HoldsCopies();
 // Sends every held copy; false when none was held.
 bool SendHeldCopies();

@@ -1,11 +1,13 @@
 // Surfaces held by the display, with the display played by mirrors in memory: whatever the display
 // is asked to copy and fill, the window's mirror must end up with the pixels that the client alone
-// would have drawn; and a view moving over a canvas of sprites must cost what its ink covers.
+// would have drawn; a view moving over a canvas of sprites must cost what its ink covers; and a
+// canvas drawn on between its copies must reach the window once a refresh, as it was last copied.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/gdi/gdi_internal.h"
@@ -21,7 +23,9 @@ using namespace platform::gdi;
 using gdi_test::Pixels;
 using gdi_test::TestBitmap;
 
-// The display's copy of a surface, in memory, counting the pixels that the display writes.
+// The display's copy of a surface, in memory, counting the pixels that the display writes. With
+// `lateReads`, an upload reads the client's pixels only when the display next does anything, or
+// when the client says it is about to write them (LateReads), as a server reading shared memory may.
 class MemoryMirror final : public platform::SurfaceMirror {
 public:
     MemoryMirror(int width, int height, bool paced = false)
@@ -30,14 +34,31 @@ public:
     bool Paced() const override { return paced_; }
 
     bool Upload(const Surface& from, const RECT& part, POINT to) override {
-        for (int y = part.top; y < part.bottom; ++y) {
-            std::memcpy(At(to.x, to.y + y - part.top), from.pixels.data() + static_cast<size_t>(y) * from.width + part.left,
-                        sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
-        }
+        if (failUploads) return false;
+        pending_.push_back(Put{&from, part, to});
+        if (!lateReads) Finish();
         written += int64_t{part.right - part.left} * (part.bottom - part.top);
         return true;
     }
+    // The uploads asked so far read the client's pixels now; or, in the order they were asked,
+    // those up to the last from `block`.
+    void Finish(const void* block = nullptr) {
+        size_t through = pending_.size();
+        if (block != nullptr) {
+            while (through > 0 && pending_[through - 1].from->pixels.data() != block) --through;
+        }
+        for (size_t i = 0; i < through; ++i) {
+            const Put& put = pending_[i];
+            for (int y = put.part.top; y < put.part.bottom; ++y) {
+                std::memcpy(At(put.to.x, put.to.y + y - put.part.top),
+                            put.from->pixels.data() + static_cast<size_t>(y) * put.from->width + put.part.left,
+                            sizeof(uint32_t) * static_cast<size_t>(put.part.right - put.part.left));
+            }
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(through));
+    }
     bool ReadBack(Surface& into, const RECT& part) override {
+        Finish();
         for (int y = part.top; y < part.bottom; ++y) {
             std::memcpy(into.Row(y) + part.left, At(part.left, y),
                         sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
@@ -47,6 +68,8 @@ public:
     bool CopyFrom(platform::SurfaceMirror& source, const RECT& to, POINT from) override {
         auto* other = dynamic_cast<MemoryMirror*>(&source);
         if (other == nullptr || other == this) return false;
+        Finish();
+        other->Finish();
         for (int y = to.top; y < to.bottom; ++y) {
             std::memcpy(At(to.left, y), other->At(from.x, from.y + y - to.top),
                         sizeof(uint32_t) * static_cast<size_t>(to.right - to.left));
@@ -56,6 +79,7 @@ public:
     }
     bool Fill(const RECT& part, uint32_t pixel) override {
         if (failFills) return false;
+        Finish();
         for (int y = part.top; y < part.bottom; ++y) {
             for (int x = part.left; x < part.right; ++x) *At(x, y) = pixel;
         }
@@ -64,6 +88,7 @@ public:
     }
 
     Pixels Part(int x, int y, int width, int height) {
+        Finish();
         Pixels out;
         for (int row = 0; row < height; ++row) out.insert(out.end(), At(x, y + row), At(x, y + row) + width);
         return out;
@@ -71,8 +96,16 @@ public:
 
     int64_t written = 0;
     bool failFills = false;  // as a display that has run out of room for requests
+    bool failUploads = false;
+    bool lateReads = false;
 
 private:
+    struct Put {
+        const Surface* from;
+        RECT part;
+        POINT to;
+    };
+    std::vector<Put> pending_;
     uint32_t* At(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * width_ + x; }
     int width_;
     bool paced_;
@@ -536,6 +569,290 @@ TEST_F(BouncingSprite, AFillTheDisplayCannotMakeLeavesTheClientToMakeTheRestInOr
     EXPECT_EQ(window_.Read(), Reference());
     SurfaceOf(window_).Push();
     EXPECT_EQ(Screen(), Reference());
+}
+
+// Client memory that the display reads in place: before the client writes any, the display's
+// uploads still to read it have done so.
+class LateReads final : public platform::PixelMemory {
+public:
+    void* Allocate(size_t) override { return nullptr; }
+    bool Free(void*) override { return false; }
+    void AwaitReads(const void* block) override {
+        for (MemoryMirror* mirror : mirrors) mirror->Finish(block);
+    }
+    std::vector<MemoryMirror*> mirrors;
+};
+
+// A canvas that a timer draws on every tick, the sprite stretched into a square growing from the
+// centre, and copies whole to a window after each drawing, as the zoom saver does: the canvas is
+// drawn on between any two copies. The display reads uploads late. The same ticks drawn by the
+// client alone, on a canvas and a window of its own, give the reference.
+class ZoomingCanvas : public testing::Test {
+public:
+    static constexpr int kWidth = 64, kHeight = 48;
+    static constexpr int kWindowWidth = kWidth + 12, kWindowHeight = kHeight + 8;
+    static constexpr int64_t kWholeCanvas = int64_t{kWidth} * kHeight;
+
+    void SetUp() override {
+        platform::SetPixelMemory(&lateReads_);
+        canvasMirror_ = GiveMirror(canvas_);
+        windowMirror_ = GiveMirror(window_, true);
+        canvasMirror_->lateReads = windowMirror_->lateReads = true;
+        lateReads_.mirrors = {canvasMirror_.get(), windowMirror_.get()};
+        sprite_.Fill(gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 11));
+        for (const TestBitmap* window : {&window_, &referenceWindow_}) {
+            PatBlt(window->dc(), 0, 0, kWindowWidth, kWindowHeight, BLACKNESS);
+        }
+        SurfaceOf(window_).Push();
+        lastSent_ = Screen();
+    }
+    void TearDown() override {
+        SendHeldCopies();
+        platform::SetPixelMemory(nullptr);
+    }
+
+    // The tick's drawing on the canvas: the screen cleared first at the start of each growth.
+    void Draw() {
+        for (const TestBitmap* canvas : {&canvas_, &referenceCanvas_}) {
+            if (clearPending_) PatBlt(canvas->dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+            StretchBlt(canvas->dc(), kWidth / 2 - half_, kHeight / 2 - half_, 2 * half_, 2 * half_, sprite_.dc(), 0, 0,
+                       kSpriteWidth, kSpriteHeight, SRCCOPY);
+        }
+        cleared_ = cleared_ || clearPending_;
+        clearPending_ = false;
+        square_ = int64_t{2 * half_} * std::min(2 * half_, kHeight);
+        if (++half_ > kWidth / 2) {
+            half_ = 1;
+            clearPending_ = true;
+        }
+    }
+    // The tick's copy of the whole canvas to the window.
+    void Copy() {
+        BitBlt(window_.dc(), 0, 0, kWidth, kHeight, canvas_.dc(), 0, 0, SRCCOPY);
+        BitBlt(referenceWindow_.dc(), 0, 0, kWidth, kHeight, referenceCanvas_.dc(), 0, 0, SRCCOPY);
+    }
+    void Tick() {
+        Draw();
+        Copy();
+    }
+    // The next tick starts a new growth, whose squares stay clear of the canvas's corners a while.
+    void Restart() {
+        half_ = 1;
+        clearPending_ = true;
+    }
+    // Sends what is held, as the back end does at a refresh; returns what the display wrote.
+    int64_t Refresh() {
+        const int64_t before = windowMirror_->written;
+        SendHeldCopies();
+        lastSent_ = Reference();
+        cleared_ = false;
+        return windowMirror_->written - before;
+    }
+    // Refreshes of one to three ticks each, each refresh checked. The first may have to send the
+    // whole canvas again, when the window's view was lost before it.
+    void Run(int refreshes) {
+        for (int refresh = 0; refresh < refreshes; ++refresh) {
+            const int64_t before = windowMirror_->written;
+            for (int tick = 0; tick <= (refresh + ticks_++) % 3; ++tick) {
+                Tick();
+                EXPECT_EQ(windowMirror_->written, before) << "the display is asked for nothing before the refresh";
+                EXPECT_TRUE(HoldsCopies());
+            }
+            // What the last refresh sent, looked at only after the client has drawn again: the
+            // display may have read none of its pixels until now.
+            EXPECT_EQ(Screen(), lastSent_) << "before refresh " << refresh;
+            const bool whole = cleared_ || refresh == 0;
+            const int64_t sent = Refresh();
+            EXPECT_LE(sent, square_ + (whole ? kWholeCanvas : 0)) << "one upload of the latest square";
+            EXPECT_FALSE(SendHeldCopies()) << "nothing is sent twice";
+        }
+        EXPECT_EQ(Screen(), lastSent_) << "after the last refresh";
+    }
+
+    Pixels Screen() { return windowMirror_->Part(0, 0, kWindowWidth, kWindowHeight); }
+    Pixels Reference() const { return referenceWindow_.Read(); }
+
+    LateReads lateReads_;
+    TestBitmap canvas_{kWidth, kHeight};
+    TestBitmap window_{kWindowWidth, kWindowHeight};
+    TestBitmap referenceCanvas_{kWidth, kHeight};
+    TestBitmap referenceWindow_{kWindowWidth, kWindowHeight};
+    TestBitmap sprite_{kSpriteWidth, kSpriteHeight};
+    std::shared_ptr<MemoryMirror> canvasMirror_, windowMirror_;
+    int half_ = 1;
+    bool clearPending_ = true;
+    bool cleared_ = false;
+    int64_t square_ = 0;
+    int ticks_ = 0;
+    Pixels lastSent_;
+};
+
+TEST_F(ZoomingCanvas, TicksBetweenRefreshesAreHeldAndEachRefreshSendsTheLatestSquareOnce) {
+    // Past the end of a growth and the clear that starts the next.
+    Run(50);
+    EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
+}
+
+TEST_F(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
+    struct Case {
+        const char* what;
+        void (*between)(ZoomingCanvas& test);
+    };
+    const Case cases[] = {
+        {"the window read back between two ticks",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             EXPECT_EQ(t.window_.Read(), t.Reference());
+             t.Tick();
+         }},
+        {"an exposure",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             // As the back end answers one: what is held goes, the view is forgotten, and the
+             // window erases what only the display held.
+             Surface& window = SurfaceOf(t.window_);
+             SendHeldCopiesOf(window);
+             EXPECT_EQ(t.Screen(), t.Reference());
+             window.view = MirrorView{};
+             window.mirrorAhead = RECT{};
+             for (const TestBitmap* w : {&t.window_, &t.referenceWindow_}) {
+                 PatBlt(w->dc(), 0, 0, kWindowWidth, kWindowHeight, BLACKNESS);
+             }
+             t.Tick();
+         }},
+        {"a resize",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             // The window's pixels move to a surface of their own, which shows no view.
+             Surface& window = SurfaceOf(t.window_);
+             SendHeldCopiesOf(window);
+             window.Fetch();
+             window.view = MirrorView{};
+             t.windowMirror_ = GiveMirror(t.window_, true);
+             t.windowMirror_->lateReads = true;
+             t.lateReads_.mirrors = {t.canvasMirror_.get(), t.windowMirror_.get()};
+             window.Push();
+             t.Tick();
+         }},
+        {"the display failing the uploads of a refresh, over a view it copied itself",
+         [](ZoomingCanvas& t) {
+             SurfaceOf(t.window_).view = MirrorView{};
+             t.Tick();
+             t.Refresh();
+             EXPECT_FALSE(IsRectEmpty(&SurfaceOf(t.window_).mirrorAhead)) << "the whole copy made in the display";
+             // The upload of a copy the client made, over pixels that only the display holds.
+             t.Tick();
+             t.Draw();
+             t.windowMirror_->failUploads = true;
+             t.Refresh();
+             t.windowMirror_->failUploads = false;
+             EXPECT_EQ(t.window_.Read(), t.Reference());
+             SurfaceOf(t.window_).Push();
+             EXPECT_EQ(t.Screen(), t.Reference());
+             for (int ticks = 1; ticks <= 3; ++ticks) {
+                 for (int i = 0; i < ticks; ++i) t.Tick();
+                 t.windowMirror_->failUploads = true;
+                 t.Refresh();
+                 t.windowMirror_->failUploads = false;
+                 EXPECT_EQ(t.window_.Read(), t.Reference()) << ticks << " ticks";
+                 SurfaceOf(t.window_).Push();  // the window's present
+                 EXPECT_EQ(t.Screen(), t.Reference()) << ticks << " ticks";
+             }
+         }},
+        {"a refresh between a tick's drawing and its copy, which sends the window's own pixels",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             t.Draw();
+             t.Refresh();
+             t.Copy();
+             t.Draw();
+             EXPECT_EQ(t.Screen(), t.lastSent_) << "the window's pixels as they were when sent";
+             t.Copy();
+         }},
+        {"the canvas changed less than before and copied again",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             for (const TestBitmap* canvas : {&t.canvas_, &t.referenceCanvas_}) {
+                 PatBlt(canvas->dc(), 2, 2, 5, 4, DSTINVERT);
+             }
+             t.Copy();
+         }},
+        {"a copy onto the canvas in the display, outside the square",
+         [](ZoomingCanvas& t) {
+             t.Restart();
+             t.Tick();
+             TestBitmap stamp(kSpriteWidth, kSpriteHeight, gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 5));
+             GiveMirror(stamp);
+             for (const TestBitmap* canvas : {&t.canvas_, &t.referenceCanvas_}) {
+                 BitBlt(canvas->dc(), 0, 0, kSpriteWidth, kSpriteHeight, stamp.dc(), 0, 0, SRCCOPY);
+             }
+             EXPECT_FALSE(IsRectEmpty(&SurfaceOf(t.canvas_).mirrorAhead)) << "made in the display";
+             t.Copy();
+             t.Tick();
+         }},
+        {"a fill of the window over the square, then the canvas drawn on",
+         [](ZoomingCanvas& t) {
+             t.Tick();
+             const RECT part{kWidth / 2 - 4, kHeight / 2 - 4, kWidth / 2 + 4, kHeight / 2 + 4};
+             for (const TestBitmap* w : {&t.window_, &t.referenceWindow_}) {
+                 FillRect(w->dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             }
+             t.Draw();
+         }},
+        {"a fill of the window that the next copy covers only in part, then the canvas drawn on",
+         [](ZoomingCanvas& t) {
+             t.Restart();
+             t.Tick();
+             t.Draw();
+             const RECT part{kWidth - 10, 5, kWindowWidth, 20};
+             for (const TestBitmap* w : {&t.window_, &t.referenceWindow_}) {
+                 FillRect(w->dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             }
+             t.Copy();
+             t.Draw();
+         }},
+        {"a fill of the window that the next copy covers, on pixels read back",
+         [](ZoomingCanvas& t) {
+             t.Restart();
+             t.Draw();
+             EXPECT_EQ(t.window_.Read(), t.Reference());
+             t.Copy();
+             t.Draw();
+             const RECT part{3, 3, 12, 12};
+             for (const TestBitmap* w : {&t.window_, &t.referenceWindow_}) {
+                 FillRect(w->dc(), &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             }
+             t.Copy();
+         }},
+        {"the window copied onto another bitmap in the display, before and after its view was lost",
+         [](ZoomingCanvas& t) {
+             TestBitmap other(kWindowWidth, kWindowHeight);
+             GiveMirror(other);
+             t.Restart();
+             t.Tick();
+             // Grey where the squares are not yet: a whole copy of the canvas makes it black again.
+             const RECT corner{2, 2, 10, 10};
+             for (const TestBitmap* w : {&t.window_, &t.referenceWindow_}) {
+                 FillRect(w->dc(), &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             }
+             BitBlt(other.dc(), 0, 0, kWindowWidth, kWindowHeight, t.window_.dc(), 0, 0, SRCCOPY);
+             EXPECT_EQ(other.Read(), t.Reference());
+             t.Tick();
+             t.Tick();
+             t.Draw();
+             BitBlt(other.dc(), 0, 0, kWindowWidth, kWindowHeight, t.window_.dc(), 0, 0, SRCCOPY);
+             EXPECT_EQ(other.Read(), t.Reference());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(4);
+        c.between(*this);
+        Refresh();
+        EXPECT_EQ(Screen(), Reference());
+        EXPECT_EQ(window_.Read(), Reference());
+        Run(4);
+    }
 }
 
 }  // namespace
