@@ -158,10 +158,9 @@ bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
     Drawing();
     if (XShmSegmentInfo* segment = AttachedSegment(display, from.pixels.data())) {
         image.obdata = reinterpret_cast<char*>(segment);
-        XShmPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
-                     Height(part), False);
         // The server reads the pixels where they are: the client draws on them again only after it has.
-        XSync(display, False);
+        PutShared(display, drawable_, connection_->gc, image, segment, part.left, part.top, to.x, to.y,
+                  static_cast<unsigned>(Width(part)), static_cast<unsigned>(Height(part)));
         Sent(CopyKind::SharedUpload, part, !ownsPixmap_);
         return true;
     }

@@ -3,7 +3,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <map>
+
+#include "platform/x11/x11_shm_completion.h"
 
 namespace platform::sdl {
 namespace {
@@ -17,9 +20,12 @@ struct Segment {
     XShmSegmentInfo info{};
     size_t bytes = 0;
     Attachment attachment = Attachment::NotTried;
+    unsigned long lastPut = 0;  // the serial of the last put from it
 };
 
 bool attachFailed = false;
+
+Bool NoEvent(Display*, XEvent*, XPointer) { return False; }
 
 int NoteFailure(Display*, XErrorEvent*) {
     attachFailed = true;
@@ -49,7 +55,8 @@ public:
     bool Free(void* block) override {
         auto it = segments_.find(block);
         if (it == segments_.end()) return false;
-        // Every upload from it was waited for, so the server reads nothing from it any more.
+        // The server reads a put still under way from its own attachment, which it drops only
+        // after the puts asked before the detach.
         if (it->second.attachment == Attachment::Attached && display_ != nullptr) {
             XShmDetach(display_, &it->second.info);
         }
@@ -66,6 +73,29 @@ public:
         return segment.attachment == Attachment::Attached ? &segment.info : nullptr;
     }
 
+    void AwaitReads(const void* block) override {
+        if (display_ == nullptr || lastPut_ <= ShmReadThrough()) return;
+        auto it = segments_.find(const_cast<void*>(block));
+        if (it == segments_.end() || it->second.lastPut <= ShmReadThrough()) return;
+        // Reports that have already arrived are read without waiting for more.
+        XEvent none;
+        XCheckIfEvent(display_, &none, NoEvent, nullptr);
+        if (it->second.lastPut <= ShmReadThrough()) return;
+        // The round trip's reply comes after the server has done every request before it.
+        const unsigned long sync = NextRequest(display_);
+        XSync(display_, False);
+        ShmReadThroughAtLeast(sync - 1);
+    }
+
+    void Put(Display* display, Drawable drawable, GC gc, XImage& image, XShmSegmentInfo* info, int srcX, int srcY,
+             int dstX, int dstY, unsigned width, unsigned height) {
+        const unsigned long serial = NextRequest(display);
+        XShmPutImage(display, drawable, gc, &image, srcX, srcY, dstX, dstY, width, height, True);
+        auto it = segments_.find(info->shmaddr);
+        if (it != segments_.end()) it->second.lastPut = serial;
+        lastPut_ = serial;
+    }
+
     void ForgetDisplay() { display_ = nullptr; }
 
 private:
@@ -75,6 +105,8 @@ private:
             Bool pixmaps = False;
             if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return Attachment::Refused;
             display_ = display;
+            // After the extension's own set-up, whose conversion of the report is called first.
+            NoteShmCompletions(display);
         }
         if (display != display_) return Attachment::Refused;
         // A refusal comes back as an error: caught here, around a round trip.
@@ -89,6 +121,7 @@ private:
 
     std::map<void*, Segment> segments_;
     Display* display_ = nullptr;
+    unsigned long lastPut_ = 0;  // of every block
 };
 
 SharedPixels& Instance() {
@@ -101,6 +134,11 @@ SharedPixels& Instance() {
 PixelMemory* SharedPixelMemory() { return &Instance(); }
 
 XShmSegmentInfo* AttachedSegment(Display* display, const void* block) { return Instance().Attached(display, block); }
+
+void PutShared(Display* display, Drawable drawable, GC gc, XImage& image, XShmSegmentInfo* segment, int srcX,
+               int srcY, int dstX, int dstY, unsigned width, unsigned height) {
+    Instance().Put(display, drawable, gc, image, segment, srcX, srcY, dstX, dstY, width, height);
+}
 
 void ForgetSharedPixelsDisplay() { Instance().ForgetDisplay(); }
 

@@ -16,6 +16,11 @@ PixelMemory* SharedPixelMemory();
 // The segment of a block of it that the server has attached, attaching it now if need be; null
 // for any other memory, or when the server cannot attach it.
 XShmSegmentInfo* AttachedSegment(Display* display, const void* block);
+// Asks the server to put `part` of an image over a block of it (its segment from AttachedSegment)
+// on `drawable`. The server reports when it has read the pixels; the client waits for that only
+// before it writes the block again (PixelMemory::AwaitReads).
+void PutShared(Display* display, Drawable drawable, GC gc, XImage& image, XShmSegmentInfo* segment, int srcX,
+               int srcY, int dstX, int dstY, unsigned width, unsigned height);
 // The display is going: blocks freed from now on are left for the server to detach as it closes
 // the connection.
 void ForgetSharedPixelsDisplay();
