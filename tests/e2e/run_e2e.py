@@ -22,6 +22,9 @@ Scenarios:
   configure-refused the config home a regular file, so OK cannot write: a message box over the
                     dialog, which Enter closes; the dialog stays open, Esc ends it with exit 1,
                     and the file is as it was
+  save-paced        (KOPARU2, given its frame_dump tool) a timer faster than the display refreshes
+                    draws on the canvas between its copies: every frame on screen is one of the
+                    headless run's, and the window was sent at most once per refresh
   save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
   configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
                     open or not: nothing written, exit 1
@@ -58,6 +61,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from Xlib import X, Xatom, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
@@ -94,6 +98,25 @@ def wait_until(what, probe, timeout=TIMEOUT):
         if time.monotonic() > deadline:
             raise Failure(f"after {timeout:.0f} s still waiting for {what}" + (f": {detail}" if detail else ""))
         time.sleep(POLL)
+
+
+def headless_frames(frame_dump, width, height, ticks):
+    """The CRC-32s of the frames that a fresh run at width x height draws in its first `ticks`,
+    computed while the caller goes on (under a sanitizer it takes a minute): call the result."""
+    process = subprocess.Popen([frame_dump, str(width), str(height), str(ticks)], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+
+    def result():
+        try:
+            out, _ = process.communicate(timeout=10 * TIMEOUT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise Failure(f"{frame_dump} {width} {height} {ticks} did not end")
+        if process.returncode != 0:
+            raise Failure(f"{frame_dump} {width} {height} {ticks} exited with {process.returncode}")
+        return {int(line.split()[1], 16) for line in out.decode().splitlines()}
+    return result
 
 
 class Image:
@@ -912,24 +935,58 @@ def scenario_paced_view(session, _):
         session.xdotool("key", "a")
         wait_for_view(session, process, name, wanted)
     session.xdotool("key", "a")
-    wait_until("the probe to exit after the last key", lambda: (process.poll(), "it is still running"))
+    frames, sent, span = copy_stats(session, process, "the last key")
+    if len(expected) != 7 or frames < 300:
+        raise Failure(f"the burst drew {frames} frames in {len(expected) - 1} rounds, fewer than its 300 in 6")
+    expect_paced(sent, span)
+
+
+def copy_stats(session, process, after):
+    """The back end's counts (KOPARU_COPY_STATS=1) that `process` prints as it ends with 0 after
+    `after`, and nothing else: the idle points of its message loop, and the presents with the
+    microseconds from the first to the last."""
+    wait_until(f"{session.name} to exit after {after}", lambda: (process.poll(), "it is still running"))
     output = next(o for p, o in session.processes if p is process)
     output.seek(0)
     lines = output.read().decode(errors="replace").splitlines()
     if process.returncode != 0 or any(not line.startswith("copies: ") for line in lines):
-        raise Failure(f"the probe exited with {process.returncode}, printing {lines[:5]!r}")
+        raise Failure(f"{session.name} exited with {process.returncode} after {after}, printing {lines[:5]!r}")
     stats = "\n".join(lines)
     frames = re.search(r"^copies: (\d+) frames", stats, re.M)
     presents = re.search(r"^copies: (\d+) presents in (\d+) us", stats, re.M)
     if not frames or not presents:
-        raise Failure(f"the probe's copy counts are missing: {lines!r}")
-    frames, sent, span = int(frames[1]), int(presents[1]), int(presents[2])
-    if len(expected) != 7 or frames < 300:
-        raise Failure(f"the burst drew {frames} frames in {len(expected) - 1} rounds, fewer than its 300 in 6")
-    # One present for the window's first showing may share a refresh with the first view.
+        raise Failure(f"the copy counts are missing: {lines!r}")
+    return int(frames[1]), int(presents[1]), int(presents[2])
+
+
+def expect_paced(sent, span):
+    # One present for the window's first showing may share a refresh with the first frame.
     allowed = span // REFRESH_US + 2
     if sent > allowed:
         raise Failure(f"{sent} presents in {span} us: more than one per refresh ({allowed} at most)")
+
+
+def scenario_save_paced(session, saver, frame_dump):
+    session.env["KOPARU_COPY_STATS"] = "1"
+    # One growth across the screen and the start of the next: every frame the run can show.
+    computing = headless_frames(frame_dump, WIDTH, HEIGHT, WIDTH // 2 + 10)
+    process, _ = start_saver(session, saver)
+    expected = computing()
+    seen = set()
+
+    def frames_of_the_headless_run():
+        session.expect_running(process, "the wait for its frames")
+        crc = zlib.crc32(session.screen().rgb)
+        if crc in expected:
+            seen.add(crc)
+        return (True if len(seen) >= 8 else None), f"{len(seen)} of the headless run's frames seen"
+    wait_until("eight frames of the headless run on screen", frames_of_the_headless_run)
+    session.xdotool("key", saver["key"])
+    ticks, sent, span = copy_stats(session, process, f"the key {saver['key']}")
+    # The timer must run faster than the display refreshes, or there is nothing to pace.
+    if ticks * REFRESH_US < 1.3 * span:
+        raise Failure(f"{ticks} ticks in {span} us: no more often than the display refreshes")
+    expect_paced(sent, span)
 
 
 SCENARIOS = {
@@ -948,6 +1005,7 @@ SCENARIOS = {
     "mirror-readback": scenario_mirror_readback,
     "moving-view": scenario_moving_view,
     "paced-view": scenario_paced_view,
+    "save-paced": scenario_save_paced,
 }
 
 
@@ -969,10 +1027,15 @@ def run(scenarios, scenario, name, program, tools, **session_options):
 
 def main(argv):
     probes = ("present-dirty", "mirror-readback", "moving-view", "paced-view")
-    if len(argv) != 4 or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
+    # save-paced takes the program's frame_dump tool after it.
+    arguments = 5 if len(argv) > 1 and argv[1] == "save-paced" else 4
+    if len(argv) != arguments or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2
-    return run(SCENARIOS, argv[1], argv[2], argv[3], ("Xvfb", "xdotool", "xwininfo", "import", "convert"),
+    scenarios = dict(SCENARIOS)
+    if arguments == 5:
+        scenarios["save-paced"] = lambda session, saver: scenario_save_paced(session, saver, argv[4])
+    return run(scenarios, argv[1], argv[2], argv[3], ("Xvfb", "xdotool", "xwininfo", "import", "convert"),
                display=argv[1] != "no-display")
 
 

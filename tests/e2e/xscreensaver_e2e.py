@@ -517,25 +517,6 @@ def scenario_preview(session, saver):
 RESIZES = ((480, 360), (200, 150))  # larger, then smaller than PREVIEW
 
 
-def headless_frames(frame_dump, width, height, ticks):
-    """The CRC-32s of the frames that a fresh run at width x height draws in its first `ticks`,
-    computed while the caller goes on (under a sanitizer it takes a minute): call the result."""
-    process = subprocess.Popen([frame_dump, str(width), str(height), str(ticks)], stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-
-    def result():
-        try:
-            out, _ = process.communicate(timeout=10 * run_e2e.TIMEOUT)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            raise Failure(f"{frame_dump} {width} {height} {ticks} did not end")
-        if process.returncode != 0:
-            raise Failure(f"{frame_dump} {width} {height} {ticks} exited with {process.returncode}")
-        return {int(line.split()[1], 16) for line in out.decode().splitlines()}
-    return result
-
-
 def drawn_to_the_edges(image):
     """Sprite colours on black, with black in the last row and column: the saver's drawing, not the
     preview's white, reaches the window's edges (a field of a small screen is mostly sprites, so
@@ -592,10 +573,10 @@ def scenario_preview_resize(session, saver, frame_dump=None):
         return probe
 
     ticks = {"KOPARU2": lambda w, h: w // 2 + 10}.get(session.name)
-    expected = headless_frames(frame_dump, width, height, ticks(width, height))() if ticks and frame_dump else None
+    expected = run_e2e.headless_frames(frame_dump, width, height, ticks(width, height))() if ticks and frame_dump else None
     wait_until(f"the saver's frames in the preview window of {width} x {height}", drawn_at((width, height), expected))
     for size in RESIZES:
-        expected = headless_frames(frame_dump, *size, ticks(*size))() if ticks and frame_dump else None
+        expected = run_e2e.headless_frames(frame_dump, *size, ticks(*size))() if ticks and frame_dump else None
         preview.configure(width=size[0], height=size[1])
         x.sync()
         image = wait_until(f"the saver's window and frames to follow the preview window to {size[0]} x {size[1]}",
@@ -648,7 +629,7 @@ def scenario_root_drawing(session, saver, frame_dump=None):
     screen = x.screen()
     session.xdotool("mousemove", "400", "300")
     process = session.start("-root")
-    computing = headless_frames(frame_dump, screen.width_in_pixels, screen.height_in_pixels,
+    computing = run_e2e.headless_frames(frame_dump, screen.width_in_pixels, screen.height_in_pixels,
                                 screen.width_in_pixels // 2 + 10) if frame_dump else None
     # The program starts meanwhile; its frames are looked up once they are known.
     expected = computing() if computing is not None else None
