@@ -21,6 +21,8 @@ struct Totals {
     long long presents = 0;
     long long firstPresentUs = 0;
     long long lastPresentUs = 0;
+    Pacing pacing = Pacing::Default;
+    uint64_t intervalUs = 0;
 };
 
 long long MonotonicUs() {
@@ -60,6 +62,11 @@ void CountPresent() {
     ++totals.presents;
 }
 
+void NotePacing(Pacing pacing, uint64_t intervalUs) {
+    Stats().pacing = pacing;
+    Stats().intervalUs = intervalUs;
+}
+
 void PrintCopyStatsIfAsked() {
     if (!Asked()) return;
     // Lines that start with "copies": the frames, then each kind's requests and bytes.
@@ -68,6 +75,11 @@ void PrintCopyStatsIfAsked() {
     // The rate of presents is the one the display shows: from the first to the last.
     std::fprintf(stderr, "copies: %lld presents in %lld us from the first to the last\n", totals.presents,
                  totals.lastPresentUs - totals.firstPresentUs);
+    if (totals.intervalUs > 0) {
+        constexpr const char* kPacings[] = {"the default rate", "RandR's mode rate", "X Present's vertical blanks"};
+        std::fprintf(stderr, "copies: presents paced by %s, %.2f Hz\n", kPacings[static_cast<int>(totals.pacing)],
+                     1e6 / static_cast<double>(totals.intervalUs));
+    }
     for (int k = 0; k < kKinds; ++k) {
         std::fprintf(stderr, "copies: %s: %lld requests, %lld bytes, %lld bytes per frame\n", kNames[k],
                      totals.requests[k], totals.bytes[k], totals.batches > 0 ? totals.bytes[k] / totals.batches : 0);

@@ -20,6 +20,10 @@ void CountCopy(CopyKind kind, int64_t width, int64_t height);
 void CountBatch();
 // One sending of window pixels to the display: a frame the user can see.
 void CountPresent();
+// What paces the presents, at the end of the run: the default rate, the monitor's mode rate as
+// RandR gives it, or the vertical blanks Present tells of; and the refresh interval it gives.
+enum class Pacing { Default, ModeRate, Vblanks };
+void NotePacing(Pacing pacing, uint64_t intervalUs);
 void PrintCopyStatsIfAsked();
 
 }  // namespace platform::sdl

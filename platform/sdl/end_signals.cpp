@@ -70,16 +70,24 @@ void WakeSdlOnEndSignal() {
 
 bool TakeEndRequest() { return endRequested.exchange(false); }
 
-bool WaitForEndSignalOrInput(int input, int timeoutMs) {
-    // Without the pipe, signals were never watched: only the input, or a plain sleep.
-    pollfd files[2] = {{input, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    if (poll(files, 2, timeoutMs) <= 0) return false;
-    if (files[1].revents != 0) {
+unsigned WaitForEndSignalOrInputs(const int* inputs, int count, int timeoutMs) {
+    // Without the pipe, signals were never watched: only the inputs, or a plain sleep.
+    constexpr int kMostInputs = 4;
+    if (count > kMostInputs) count = kMostInputs;
+    pollfd files[kMostInputs + 1];
+    files[0] = {wakePipe[0], POLLIN, 0};
+    for (int i = 0; i < count; ++i) files[i + 1] = {inputs[i], POLLIN, 0};
+    if (poll(files, static_cast<nfds_t>(count + 1), timeoutMs) <= 0) return 0;
+    if (files[0].revents != 0) {
         char drained[64];
         while (read(wakePipe[0], drained, sizeof drained) > 0) {
         }
     }
-    return files[0].revents != 0;
+    unsigned ready = 0;
+    for (int i = 0; i < count; ++i) {
+        if (files[i + 1].revents != 0) ready |= 1u << i;
+    }
+    return ready;
 }
 
 }  // namespace platform::sdl

@@ -14,10 +14,10 @@ void WatchEndSignals();
 void WakeSdlOnEndSignal();
 // True when a signal has arrived since the last call.
 bool TakeEndRequest();
-// Returns when a signal arrives, when the file `input` has something to read (or has failed), or
-// after `timeoutMs` (negative: no time limit), whichever is first; true when it is `input`. A
-// negative `input` is no file. For waits that are not SDL's.
-bool WaitForEndSignalOrInput(int input, int timeoutMs);
-inline void WaitForEndSignal(int timeoutMs) { WaitForEndSignalOrInput(-1, timeoutMs); }
+// Returns when a signal arrives, when one of the files `inputs` has something to read (or has
+// failed), or after `timeoutMs` (negative: no time limit), whichever is first: bit i of the
+// result is set when `inputs[i]` is ready. A negative file is none. For waits that are not SDL's.
+unsigned WaitForEndSignalOrInputs(const int* inputs, int count, int timeoutMs);
+inline void WaitForEndSignal(int timeoutMs) { WaitForEndSignalOrInputs(nullptr, 0, timeoutMs); }
 
 }  // namespace platform::sdl

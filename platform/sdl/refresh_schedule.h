@@ -36,6 +36,8 @@ public:
     }
     uint64_t IntervalUs() const { return intervalUs_; }
     bool Locked() const { return guardUs_ != 0; }
+    // How long a send stays due once an interval begins: to the guard before its blank.
+    uint64_t DueSpanUs() const { return intervalUs_ - 2 * guardUs_; }
 
     bool Due(uint64_t nowUs) const {
         return (!sent_ || Index(nowUs) > Index(lastUs_)) && !InGuard(nowUs);

@@ -18,10 +18,12 @@
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/vblank_lock.h"
 #include "platform/x11/x11_dpi.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
 #include "platform/x11/x11_refresh.h"
+#include "platform/x11/x11_vblank_watch.h"
 #include "platform/x11/xscreensaver_window.h"
 #include "platform/user/window_internal.h"
 
@@ -37,6 +39,7 @@ public:
     ~SdlBackend() override {
         if (videoAsked_ && videoReady_) windows_.DestroyAll();
         CloseMirrors();
+        StopWatchingVblanks();
         PrintCopyStatsIfAsked();
     }
 
@@ -62,7 +65,11 @@ public:
             if (TakeEndRequest(out)) return true;
             PumpIfStale();
             if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-                if (TranslateEvent(event, windows_, pointer_, out)) return true;
+                if (TranslateEvent(event, windows_, pointer_, out)) {
+                    // The window may show on another monitor now.
+                    if (out.kind == InputKind::DisplayChanged) refreshAsked_ = false;
+                    return true;
+                }
                 continue;
             }
             // Held window drawing goes out when its refresh comes, even while the program waits.
@@ -75,9 +82,12 @@ public:
             const uint64_t now = nowUs / 1000u;
             if (deadline <= now) return false;
             uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
-            if (gdi::HoldsCopies() && WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u,
-                                                      Refresh().NextUs(), Refresh().IntervalUs())) {
-                waitMs = std::min<uint64_t>(waitMs, (Refresh().NextUs() - nowUs + 999u) / 1000u);
+            if (gdi::HoldsCopies()) {
+                const uint64_t dueUs = Refresh().NextUs(nowUs);
+                if (WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u, dueUs,
+                                    Refresh().DueSpanUs())) {
+                    waitMs = std::min<uint64_t>(waitMs, (dueUs - nowUs + 999u) / 1000u);
+                }
             }
             WaitForHost(waitMs == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(waitMs, INT_MAX)));
         }
@@ -121,10 +131,12 @@ public:
         const user::Window* record = user::FindWindowRecord(window);
         if (record == nullptr) return false;
         if ((record->style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
+        refreshAsked_ = false;
         return Video() && windows_.Create(window, DisplaySize());
     }
 
     void WindowDestroyed(HWND window) override {
+        refreshAsked_ = false;
         if (videoReady_) windows_.Destroy(window);
     }
 
@@ -159,13 +171,49 @@ private:
         if (FlushMirrors()) refresh_.Sent(NowUs());
     }
 
-    // The monitor's refresh, asked of the display once there is a window to ask about.
+    // The monitor's refresh, asked of the display once there is a window to ask about, and again
+    // when the windows or the screen's modes change: RandR's mode rate (else 60 Hz) at first, then
+    // locked to the blanks that Present tells of, where the server has it.
     RefreshSchedule& Refresh() {
         if (!refreshAsked_ && !windows_.Empty()) {
             refreshAsked_ = true;
-            refresh_.SetRate(RefreshRateOf(windows_.AnyWindow()));
+            SDL_Window* window = windows_.AnyWindow();
+            modeRate_ = RefreshRateOf(window);
+            refresh_.SetRate(modeRate_);
+            watchingVblanks_ = !vblanksRefused_ && WatchVblanksOf(window);
+            if (watchingVblanks_) {
+                vblanks_.Restart(refresh_.IntervalUs());
+                AskForVblank(vblanks_.NextMsc());
+                vblanks_.Asked(NowUs());
+            }
+            NotePacing(modeRate_ > 0 ? Pacing::ModeRate : Pacing::Default, refresh_.IntervalUs());
         }
         return refresh_;
+    }
+
+    // Takes the blanks' notices that have come, locks the schedule to them, and asks for the
+    // next: each notice answers the last question.
+    void HearVblanks() {
+        notices_.clear();
+        const uint64_t nowUs = NowUs();
+        if (TakeVblankNotices(nowUs, notices_)) refreshAsked_ = false;
+        if (!watchingVblanks_ || notices_.empty()) return;
+        bool taken = false;
+        for (const VblankNotice& notice : notices_) taken = vblanks_.Take(notice) || taken;
+        if (taken && refresh_.Lock(vblanks_.VblankUs(), vblanks_.PeriodUs())) {
+            NotePacing(Pacing::Vblanks, refresh_.IntervalUs());
+        }
+        AskForVblank(vblanks_.NextMsc());
+        vblanks_.Asked(nowUs);
+    }
+
+    // A server that does not answer has refused: the mode's rate paces from then on.
+    void GiveUpVblanksIfUnanswered(uint64_t nowUs) {
+        if (!watchingVblanks_ || !vblanks_.Overdue(nowUs)) return;
+        watchingVblanks_ = false;
+        vblanksRefused_ = true;
+        refresh_.SetRate(modeRate_);
+        NotePacing(modeRate_ > 0 ? Pacing::ModeRate : Pacing::Default, refresh_.IntervalUs());
     }
 
     void PumpIfStale() {
@@ -185,7 +233,15 @@ private:
             pumps_.Pumped(NowUs());
             return;
         }
-        if (!ReadyToWaitOnHost(any) || WaitForEndSignalOrInput(connection, timeoutMs)) {
+        GiveUpVblanksIfUnanswered(NowUs());
+        if (!ReadyToWaitForVblanks()) {
+            HearVblanks();
+            return;
+        }
+        const int files[] = {connection, VblankWatchFile()};
+        const unsigned ready = ReadyToWaitOnHost(any) ? WaitForEndSignalOrInputs(files, 2, timeoutMs) : 1u;
+        if ((ready & 2u) != 0) HearVblanks();
+        if ((ready & 1u) != 0) {
             pumps_.Heard();
         } else {
             pumps_.FoundQuiet(NowUs());
@@ -246,6 +302,11 @@ private:
     PumpSchedule pumps_;
     RefreshSchedule refresh_;
     bool refreshAsked_ = false;
+    double modeRate_ = 0;
+    VblankLock vblanks_;
+    bool watchingVblanks_ = false;
+    bool vblanksRefused_ = false;
+    std::vector<VblankNotice> notices_;
     bool videoAsked_ = false;
     bool videoReady_ = false;
     bool cursorVisible_ = true;
