@@ -49,6 +49,10 @@ and, for the program view_probe, the scenario
   paced-view        the same view moved by a timer far faster than the display refreshes: the
                     screen ends at the headless run's last view, and the back end sent the window
                     at most once per refresh
+  present-paced     the same, watched by a second client (present_watch, the path after the
+                    program's): the presents land clear of the vertical blanks that the server's
+                    Present extension tells of, one per refresh, and the back end says it paced
+                    them by those blanks
 """
 
 import collections
@@ -927,9 +931,9 @@ def scenario_moving_view(session, _):
 REFRESH_US = 1000000 // 60
 
 
-def scenario_paced_view(session, _):
-    session.env["KOPARU_COPY_STATS"] = "1"
-    process, expected = start_view_probe(session, "burst")
+def run_burst(session, process, expected):
+    """Takes the view probe through its burst, each round shown as the headless run computed it, to
+    its end, sent at most once per refresh."""
     names = ["the first views"] + [f"round {n} of the burst" for n in range(1, len(expected))]
     for name, wanted in zip(names, expected):
         session.xdotool("key", "a")
@@ -939,6 +943,12 @@ def scenario_paced_view(session, _):
     if len(expected) != 7 or frames < 300:
         raise Failure(f"the burst drew {frames} frames in {len(expected) - 1} rounds, fewer than its 300 in 6")
     expect_paced(sent, span)
+
+
+def scenario_paced_view(session, _):
+    session.env["KOPARU_COPY_STATS"] = "1"
+    process, expected = start_view_probe(session, "burst")
+    run_burst(session, process, expected)
 
 
 def copy_stats(session, process, after):
@@ -989,6 +999,100 @@ def scenario_save_paced(session, saver, frame_dump):
     expect_paced(sent, span)
 
 
+# Drawing on the window that lands within this many milliseconds of the last is the same present:
+# the probe's frames, and so its presents, come at least a timer's 10 ms apart.
+PRESENT_GAP_MS = 4
+
+
+def blank_grid(blanks):
+    """The period and phase, in microseconds, of the blanks (MSC, UST) a server told of. Xvfb keeps
+    its own with millisecond timers and tells each up to a few milliseconds off: the fit takes the
+    median of the slopes between blanks far apart, then of where each blank puts the grid."""
+    far = 100
+    slopes = sorted((u2 - u1) / (m2 - m1) for i, (m1, u1) in enumerate(blanks)
+                    for m2, u2 in blanks[i + 1:] if m2 - m1 >= far)
+    if not slopes:
+        raise Failure(f"the watcher was told of too few blanks: {len(blanks)}")
+    period = slopes[len(slopes) // 2]
+    phases = sorted(u - m * period for m, u in blanks)
+    return period, phases[len(phases) // 2]
+
+
+# Xvfb tells its blanks up to about a millisecond off its grid: a present that lands within this
+# many microseconds of a blank (or whose server time, a whole millisecond, straddles one) may lie
+# on either side of it.
+BLANK_BAND_US = 1500
+
+
+def presents_per_refresh(watched):
+    """From present_watch's lines: the refreshes of the grid that the blanks told of, each with the
+    presents that surely landed in it (drawing apart by more than PRESENT_GAP_MS is another
+    present; one within BLANK_BAND_US of a blank is left out), and the number of presents in all."""
+    blanks, presents = [], []
+    last_ms = None
+    for line in watched:
+        fields = line.split()
+        if fields[0] == "blank":
+            blanks.append((int(fields[1]), int(fields[2])))
+        elif fields[0] == "damage" and blanks:
+            ms = int(fields[1])
+            if last_ms is None or ms - last_ms > PRESENT_GAP_MS:
+                presents.append(ms)
+            last_ms = ms
+    period, phase = blank_grid(blanks)
+    refreshes = collections.defaultdict(list)
+    for ms in presents:
+        first, last = ((us - phase) // period for us in (ms * 1000 - BLANK_BAND_US, ms * 1000 + 999 + BLANK_BAND_US))
+        if first == last:
+            refreshes[int(first)].append(round((ms * 1000 - phase) % period / 1000, 1))
+    return period, refreshes, len(presents)
+
+
+def scenario_present_paced(session, _, watcher):
+    session.env["KOPARU_COPY_STATS"] = "1"
+    process, expected = start_view_probe(session, "burst")
+    window = session.stacking()[-1]
+    watched_path = os.path.join(session.home, "watched")
+    with open(watched_path, "w+b") as watched_file:
+        watch = subprocess.Popen([watcher, str(window)], env=session.env, stdin=subprocess.DEVNULL,
+                                 stdout=watched_file, stderr=subprocess.PIPE)
+        try:
+            def ready():
+                if watch.poll() is not None:
+                    raise Failure(f"present_watch exited with {watch.returncode}: {watch.stderr.read()!r}")
+                with open(watched_path, "rb") as f:
+                    return f.readline() == b"ready\n", "it has not said it is ready"
+            wait_until("the watcher to be ready", ready)
+            run_burst(session, process, expected)
+            wait_until("the watcher to exit with the probe's window", lambda: (watch.poll(), "it is still running"))
+            if watch.returncode != 0:
+                raise Failure(f"present_watch exited with {watch.returncode}: {watch.stderr.read()!r}")
+        finally:
+            if watch.poll() is None:
+                watch.kill()
+                watch.wait()
+            watch.stderr.close()
+        watched_file.seek(0)
+        watched = watched_file.read().decode().splitlines()[1:]
+
+    output = next(o for p, o in session.processes if p is process)
+    output.seek(0)
+    stats = output.read().decode(errors="replace")
+    paced = re.search(r"^copies: presents paced by X Present's vertical blanks, ([0-9.]+) Hz$", stats, re.M)
+    if not paced or not 59.0 <= float(paced[1]) <= 61.0:
+        raise Failure(f"the probe does not say it paced its presents by Present's blanks at 60 Hz: {stats!r}")
+    period, refreshes, landed = presents_per_refresh(watched)
+    if not 16000 <= period <= 17400:
+        raise Failure(f"the server's blanks came every {period:.0f} us, not at 60 Hz")
+    crowded = sorted((refresh, presents) for refresh, presents in refreshes.items() if len(presents) > 1)
+    if crowded:
+        raise Failure(f"{len(crowded)} of {len(refreshes)} refreshes had more than one present (their blank's "
+                      f"number, and each present's milliseconds after it): {crowded[:10]!r}")
+    # The burst's six rounds of 50 frames, 10 ms apart, fill about 180 refreshes.
+    if landed < 120 or len(refreshes) < landed // 2:
+        raise Failure(f"{landed} presents landed while the watcher watched, {len(refreshes)} of them clear of a blank")
+
+
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
@@ -1006,6 +1110,7 @@ SCENARIOS = {
     "moving-view": scenario_moving_view,
     "paced-view": scenario_paced_view,
     "save-paced": scenario_save_paced,
+    "present-paced": scenario_present_paced,
 }
 
 
@@ -1026,15 +1131,16 @@ def run(scenarios, scenario, name, program, tools, **session_options):
 
 
 def main(argv):
-    probes = ("present-dirty", "mirror-readback", "moving-view", "paced-view")
-    # save-paced takes the program's frame_dump tool after it.
-    arguments = 5 if len(argv) > 1 and argv[1] == "save-paced" else 4
+    probes = ("present-dirty", "mirror-readback", "moving-view", "paced-view", "present-paced")
+    # save-paced takes the program's frame_dump tool after it, present-paced the watcher.
+    arguments = 5 if len(argv) > 1 and argv[1] in ("save-paced", "present-paced") else 4
     if len(argv) != arguments or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
         print(__doc__, file=sys.stderr)
         return 2
     scenarios = dict(SCENARIOS)
     if arguments == 5:
         scenarios["save-paced"] = lambda session, saver: scenario_save_paced(session, saver, argv[4])
+        scenarios["present-paced"] = lambda session, saver: scenario_present_paced(session, saver, argv[4])
     return run(scenarios, argv[1], argv[2], argv[3], ("Xvfb", "xdotool", "xwininfo", "import", "convert"),
                display=argv[1] != "no-display")
 
