@@ -927,7 +927,7 @@ def scenario_moving_view(session, _):
     session.expect_exit(process, 0, "the last key")
 
 
-# Where the display names no refresh rate (Xvfb's mode has no timings), the back end keeps to 60 Hz.
+# Xvfb's blanks come at 60 Hz, and where a display tells of none the back end keeps to 60 Hz.
 REFRESH_US = 1000000 // 60
 
 
