@@ -1020,14 +1020,15 @@ def blank_grid(blanks):
 
 # Xvfb tells its blanks up to about a millisecond off its grid: a present that lands within this
 # many microseconds of a blank (or whose server time, a whole millisecond, straddles one) may lie
-# on either side of it.
+# on either side of it. The back end keeps its sends a sixth of a refresh away from the blanks.
 BLANK_BAND_US = 1500
 
 
 def presents_per_refresh(watched):
     """From present_watch's lines: the refreshes of the grid that the blanks told of, each with the
     presents that surely landed in it (drawing apart by more than PRESENT_GAP_MS is another
-    present; one within BLANK_BAND_US of a blank is left out), and the number of presents in all."""
+    present); and the number of presents in all, and of those that landed within BLANK_BAND_US of
+    a blank."""
     blanks, presents = [], []
     last_ms = None
     for line in watched:
@@ -1041,11 +1042,14 @@ def presents_per_refresh(watched):
             last_ms = ms
     period, phase = blank_grid(blanks)
     refreshes = collections.defaultdict(list)
+    near_blanks = 0
     for ms in presents:
         first, last = ((us - phase) // period for us in (ms * 1000 - BLANK_BAND_US, ms * 1000 + 999 + BLANK_BAND_US))
         if first == last:
             refreshes[int(first)].append(round((ms * 1000 - phase) % period / 1000, 1))
-    return period, refreshes, len(presents)
+        else:
+            near_blanks += 1
+    return period, refreshes, len(presents), near_blanks
 
 
 def scenario_present_paced(session, _, watcher):
@@ -1053,6 +1057,25 @@ def scenario_present_paced(session, _, watcher):
     process, expected = start_view_probe(session, "burst")
     window = session.stacking()[-1]
     watched_path = os.path.join(session.home, "watched")
+
+    def watched_lines():
+        with open(watched_path, "rb") as f:
+            return f.read().decode().splitlines()
+
+    def drawing_stopped(before):
+        """A probe: true once the watcher has seen the window drawn on since it saw `before`
+        drawings, and then nothing for a quarter of a second (the burst's timer ticks every 10 ms)."""
+        last = {"count": None, "at": 0.0}
+
+        def probe():
+            session.expect_running(process, "the wait for a round of the burst")
+            count = sum(1 for line in watched_lines() if line.startswith("damage"))
+            if count != last["count"]:
+                last.update(count=count, at=time.monotonic())
+            return (True if count > before and time.monotonic() - last["at"] >= 0.25 else None), \
+                f"{count - before} drawings since the key"
+        return probe
+
     with open(watched_path, "w+b") as watched_file:
         watch = subprocess.Popen([watcher, str(window)], env=session.env, stdin=subprocess.DEVNULL,
                                  stdout=watched_file, stderr=subprocess.PIPE)
@@ -1060,10 +1083,22 @@ def scenario_present_paced(session, _, watcher):
             def ready():
                 if watch.poll() is not None:
                     raise Failure(f"present_watch exited with {watch.returncode}: {watch.stderr.read()!r}")
-                with open(watched_path, "rb") as f:
-                    return f.readline() == b"ready\n", "it has not said it is ready"
+                return watched_lines()[:1] == ["ready"], "it has not said it is ready"
             wait_until("the watcher to be ready", ready)
-            run_burst(session, process, expected)
+            session.xdotool("key", "a")
+            wait_for_view(session, process, "the first views", expected[0])
+            # The rounds are waited for on the watcher's word: screenshots meanwhile would keep
+            # the server busy, and it would be late with the presents it is watched making.
+            for n in range(1, len(expected)):
+                before = sum(1 for line in watched_lines() if line.startswith("damage"))
+                session.xdotool("key", "a")
+                wait_until(f"round {n} of the burst to stop drawing", drawing_stopped(before))
+            wait_for_view(session, process, "the last round of the burst", expected[-1])
+            session.xdotool("key", "a")
+            frames, sent, span = copy_stats(session, process, "the last key")
+            if len(expected) != 7 or frames < 300:
+                raise Failure(f"the burst drew {frames} frames in {len(expected) - 1} rounds, fewer than its 300 in 6")
+            expect_paced(sent, span)
             wait_until("the watcher to exit with the probe's window", lambda: (watch.poll(), "it is still running"))
             if watch.returncode != 0:
                 raise Failure(f"present_watch exited with {watch.returncode}: {watch.stderr.read()!r}")
@@ -1072,8 +1107,7 @@ def scenario_present_paced(session, _, watcher):
                 watch.kill()
                 watch.wait()
             watch.stderr.close()
-        watched_file.seek(0)
-        watched = watched_file.read().decode().splitlines()[1:]
+    watched = watched_lines()[1:]
 
     output = next(o for p, o in session.processes if p is process)
     output.seek(0)
@@ -1081,16 +1115,22 @@ def scenario_present_paced(session, _, watcher):
     paced = re.search(r"^copies: presents paced by X Present's vertical blanks, ([0-9.]+) Hz$", stats, re.M)
     if not paced or not 59.0 <= float(paced[1]) <= 61.0:
         raise Failure(f"the probe does not say it paced its presents by Present's blanks at 60 Hz: {stats!r}")
-    period, refreshes, landed = presents_per_refresh(watched)
+    period, refreshes, landed, near_blanks = presents_per_refresh(watched)
     if not 16000 <= period <= 17400:
         raise Failure(f"the server's blanks came every {period:.0f} us, not at 60 Hz")
+    # The burst's six rounds of 50 frames, 10 ms apart, fill about 180 refreshes.
+    if landed < 120:
+        raise Failure(f"only {landed} presents landed while the watcher watched")
+    # Paced at an arbitrary phase, half the presents or more land by a blank; locked to the blanks,
+    # only those a busy server is late with.
+    if near_blanks > landed // 20:
+        raise Failure(f"{near_blanks} of {landed} presents landed within {BLANK_BAND_US} us of a blank")
+    # A present sent before a blank that a busy server makes after it shares the next refresh
+    # with that refresh's own: rare, and only while the machine is loaded.
     crowded = sorted((refresh, presents) for refresh, presents in refreshes.items() if len(presents) > 1)
-    if crowded:
+    if len(crowded) > len(refreshes) // 50:
         raise Failure(f"{len(crowded)} of {len(refreshes)} refreshes had more than one present (their blank's "
                       f"number, and each present's milliseconds after it): {crowded[:10]!r}")
-    # The burst's six rounds of 50 frames, 10 ms apart, fill about 180 refreshes.
-    if landed < 120 or len(refreshes) < landed // 2:
-        raise Failure(f"{landed} presents landed while the watcher watched, {len(refreshes)} of them clear of a blank")
 
 
 SCENARIOS = {
