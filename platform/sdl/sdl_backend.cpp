@@ -63,7 +63,9 @@ public:
         SDL_Event event;
         for (;;) {
             if (TakeEndRequest(out)) return true;
-            PumpIfStale();
+            // One look at the clock serves the pass, unless a pump took its time.
+            uint64_t nowUs = NowUs();
+            if (PumpIfStale(nowUs)) nowUs = NowUs();
             if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
                 if (TranslateEvent(event, windows_, pointer_, out)) {
                     // The window may show on another monitor now.
@@ -73,12 +75,11 @@ public:
                 continue;
             }
             // Held window drawing goes out when its refresh comes, even while the program waits.
-            if (gdi::HoldsCopies() && Refresh().Due(NowUs())) {
+            if (gdi::HoldsCopies() && Refresh().Due(nowUs)) {
                 gdi::SendHeldCopies();
                 Flush();
                 continue;
             }
-            const uint64_t nowUs = NowUs();
             const uint64_t now = nowUs / 1000u;
             if (deadline <= now) return false;
             uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
@@ -96,7 +97,7 @@ public:
     POINT CursorPosition() override {
         if (!Video()) return pointer_.Last();
         // Motion events not yet taken tell where the pointer has gone since the last one was.
-        PumpIfStale();
+        PumpIfStale(NowUs());
         const std::vector<SDL_Event> queued = QueuedMotions();
         for (size_t i = queued.size(); i > pointer_.StaleQueued(); --i) {
             const SDL_MouseMotionEvent& motion = queued[i - 1].motion;
@@ -216,10 +217,12 @@ private:
         NotePacing(modeRate_ > 0 ? Pacing::ModeRate : Pacing::Default, refresh_.IntervalUs());
     }
 
-    void PumpIfStale() {
-        if (!pumps_.Due(NowUs())) return;
+    // True when it pumped.
+    bool PumpIfStale(uint64_t nowUs) {
+        if (!pumps_.Due(nowUs)) return false;
         SDL_PumpEvents();
         pumps_.Pumped(NowUs());
+        return true;
     }
 
     // Sleeps until the host's connection has something to read, a signal comes or `timeoutMs`

@@ -74,7 +74,8 @@ void InvalidateClient(HWND hwnd, const RECT* rect, bool erase, bool withChildren
 }
 
 HWND NextWindowToPaint(HWND filter) {
-    auto z = TopLevelWindows();
+    // Asked at every pass of the message loop: the z-order is read where it is, not copied.
+    const std::vector<HWND>& z = State().zOrder;
     for (auto it = z.rbegin(); it != z.rend(); ++it) {
         if (HWND found = FindPaintable(*it, filter)) return found;
     }
@@ -99,9 +100,11 @@ void EraseNow(HWND hwnd) {
 void PresentDirtySurfaces() {
     Backend* backend = CurrentBackend();
     if (!backend) return;
-    for (HWND hwnd : TopLevelWindows()) {
-        Window* w = FindWindowRecord(hwnd);
-        if (w && (w->style & WS_VISIBLE) && w->surface && !IsRectEmpty(&w->surface->dirty)) backend->Present(hwnd);
+    // By index: the z-order is not copied at every idle point, and a present may change it.
+    const std::vector<HWND>& z = State().zOrder;
+    for (size_t i = 0; i < z.size(); ++i) {
+        Window* w = FindWindowRecord(z[i]);
+        if (w && (w->style & WS_VISIBLE) && w->surface && !IsRectEmpty(&w->surface->dirty)) backend->Present(z[i]);
     }
 }
 
