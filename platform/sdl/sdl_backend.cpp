@@ -45,10 +45,14 @@ public:
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
 
+    // Asked at every GetDC and window rectangle: the driver, and so the answer, stay once video is up.
     int InterfaceScale() override {
         if (!Video()) return 1;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        return driver != nullptr && SDL_strcmp(driver, "x11") == 0 ? X11InterfaceScale() : 1;
+        if (interfaceScale_ == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            interfaceScale_ = driver != nullptr && SDL_strcmp(driver, "x11") == 0 ? X11InterfaceScale() : 1;
+        }
+        return interfaceScale_;
     }
 
     uint64_t Now() override { return NowUs() / 1000u; }
@@ -313,6 +317,7 @@ private:
     bool videoAsked_ = false;
     bool videoReady_ = false;
     bool cursorVisible_ = true;
+    int interfaceScale_ = 0;  // 0: not asked yet
     HostWindows windows_;
     PointerTracker pointer_;
 };
