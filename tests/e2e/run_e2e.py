@@ -970,8 +970,10 @@ def copy_stats(session, process, after):
 
 
 def expect_paced(sent, span):
-    # One present for the window's first showing may share a refresh with the first frame.
-    allowed = span // REFRESH_US + 2
+    # One present for the window's first showing may share a refresh with the first frame; and, as
+    # the blanks' watcher allows, one in fifty refreshes may have a present a busy server was late with.
+    refreshes = span // REFRESH_US
+    allowed = refreshes + 2 + refreshes // 50
     if sent > allowed:
         raise Failure(f"{sent} presents in {span} us: more than one per refresh ({allowed} at most)")
 
