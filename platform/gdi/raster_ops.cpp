@@ -147,15 +147,19 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
     const bool solid = code == 0x00 || code == 0xFF || code == 0xF0;
     const uint32_t pixel = code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern;
     const bool mirrored = solid && FillInMirror(surface, part, pixel);
-    if (mirrored) {
-        surface.AwaitReads();
-    } else {
-        surface.Fetch();
+    // Where the mirror is ahead already, the client's pixels are read back before anything uses
+    // them: a fill of them there would be overwritten unseen.
+    if (!mirrored || !Contains(surface.mirrorAhead, part)) {
+        if (mirrored) {
+            surface.AwaitReads();
+        } else {
+            surface.Fetch();
+        }
+        for (int row = 0; row < area.height; ++row) {
+            ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
+        }
+        if (!mirrored) surface.MarkDirty(part);
     }
-    for (int row = 0; row < area.height; ++row) {
-        ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
-    }
-    if (!mirrored) surface.MarkDirty(part);
     if (solid && part.left == 0 && part.top == 0 && part.right == surface.width && part.bottom == surface.height) {
         surface.FilledWhole(pixel);
     }

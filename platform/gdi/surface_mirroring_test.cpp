@@ -556,6 +556,21 @@ TEST_F(BouncingSprite, DrawingHeldOntoOneSurfaceIsBounded) {
     EXPECT_EQ(Screen(), Reference());
 }
 
+TEST_F(BouncingSprite, StripsWhereTheDisplayIsAheadAreLeftToItAndReadBackExact) {
+    Tick(10, 10);
+    SendHeldCopies();
+    // The sprite went to the display alone: the client's pixels there are stale, whatever they hold.
+    Surface& window = SurfaceOf(window_);
+    ASSERT_TRUE(Contains(window.mirrorAhead, RECT{10, 10, 10 + kSpriteWidth, 10 + kSpriteHeight}));
+    constexpr uint32_t kStale = 0xABCDEF;
+    for (int y = 10; y < 10 + kSpriteHeight; ++y) std::fill_n(window.Row(y) + 10, kSpriteWidth, kStale);
+    Tick(14, 12);  // its strips lie where the sprite was
+    EXPECT_EQ(window.Row(10)[11], kStale) << "the client drew a strip the display draws anyway";
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+    EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
+}
+
 TEST_F(BouncingSprite, AFillTheDisplayCannotMakeLeavesTheClientToMakeTheRestInOrder) {
     Tick(10, 10);
     const RECT over{12, 8, 20, 30};
