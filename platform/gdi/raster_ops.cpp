@@ -143,12 +143,12 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
     if (area.Empty()) return;
     Surface& surface = *target.surface;
     const RECT part{area.x, area.y, area.x + area.width, area.y + area.height};
-    // A fill that reads nothing is made on both sides, so that neither falls behind the other.
+    // A fill that reads nothing is made on both sides, so that neither falls behind the other;
+    // where the mirror is ahead already, in the mirror alone: the client's pixels there are read
+    // back before anything uses them, so a fill of them would be overwritten unseen.
     const bool solid = code == 0x00 || code == 0xFF || code == 0xF0;
     const uint32_t pixel = code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern;
     const bool mirrored = solid && FillInMirror(surface, part, pixel);
-    // Where the mirror is ahead already, the client's pixels are read back before anything uses
-    // them: a fill of them there would be overwritten unseen.
     if (!mirrored || !Contains(surface.mirrorAhead, part)) {
         if (mirrored) {
             surface.AwaitReads();
