@@ -1124,8 +1124,9 @@ def scenario_present_paced(session, _, watcher):
     if landed < 120:
         raise Failure(f"only {landed} presents landed while the watcher watched")
     # Paced at an arbitrary phase, half the presents or more land by a blank; locked to the blanks,
-    # only those a busy server is late with.
-    if near_blanks > landed // 20:
+    # only those a busy server is late with, up to 6 in 100 seen under a sanitizer with the whole
+    # suite running beside it.
+    if near_blanks > landed // 10:
         raise Failure(f"{near_blanks} of {landed} presents landed within {BLANK_BAND_US} us of a blank")
     # A present sent before a blank that a busy server makes after it shares the next refresh
     # with that refresh's own: rare, and only while the machine is loaded.
