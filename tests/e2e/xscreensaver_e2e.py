@@ -7,7 +7,7 @@ Scenarios:
   in-xscreensaver  the real xscreensaver, run as an unprivileged user with a home of the test's
                    own, starts the program with /s: it draws in the window xscreensaver made,
                    has no top-level window of its own, and a key ends it without a trace
-  random-mode      the same in xscreensaver's random mode, with the README's programs: lines as
+  random-mode      the same in xscreensaver's random mode, with the desktop notes' programs: lines as
                    they stand and the programs on PATH (give the other two programs' paths after
                    this one's): one of them starts and draws; each --help gives its line
   settings-options xscreensaver-settings, given the description files' folder (after the program's
@@ -283,21 +283,21 @@ def scenario_in_xscreensaver(session, saver):
         hack.remove()
 
 
-README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+DESKTOP_NOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "desktop.md")
 
 
 def readme_programs_list():
-    """The programs: list of ~/.xscreensaver as the README's section on xscreensaver gives it, and
+    """The programs: list of ~/.xscreensaver as the desktop notes' section on xscreensaver gives it, and
     the program named on each of its lines."""
-    with open(README, encoding="utf-8") as f:
+    with open(DESKTOP_NOTES, encoding="utf-8") as f:
         section = f.read().split("\n## In xscreensaver\n", 1)[-1].split("\n## ", 1)[0]
     match = re.search(r"^    programs: +\\\n((?:    .*\\n\\\n)+)", section, re.M)
     if not match:
-        raise Failure("the README's section on xscreensaver has no programs: list")
+        raise Failure("docs/desktop.md's section on xscreensaver has no programs: list")
     lines = [line[4:] for line in match.group(0).splitlines()]
     named = [re.fullmatch(r' *"(\w+)" +(\w+) -s +\\n\\', line) for line in lines[1:]]
     if not all(named) or any(m.group(1) != m.group(2) for m in named):
-        raise Failure(f"the README's programs: lines are not each a name and that program on PATH with -s: {lines}")
+        raise Failure(f"docs/desktop.md's programs: lines are not each a name and that program on PATH with -s: {lines}")
     return "\n".join(lines) + "\n", [m.group(1) for m in named]
 
 
@@ -321,18 +321,18 @@ def system_hacks():
 
 
 def scenario_random_mode(session, saver, *others):
-    # The README's lines as they stand, each program by its bare name on PATH, in xscreensaver's
+    # The desktop notes' lines as they stand, each program by its bare name on PATH, in xscreensaver's
     # default mode, which picks one of the enabled programs at random: here only ours.
     text, names = readme_programs_list()
     programs = {os.path.basename(path): path for path in (session.program, *others)}
     if sorted(names) != sorted(run_e2e.SAVERS) or sorted(programs) != sorted(names):
-        raise Failure(f"the README lists {names}; the test has {sorted(programs)}")
-    # Each program's --help gives the very line of the README.
+        raise Failure(f"docs/desktop.md lists {names}; the test has {sorted(programs)}")
+    # Each program's --help gives the very line of the desktop notes.
     for name, path in programs.items():
         usage = subprocess.run([path, "--help"], capture_output=True, timeout=30).stdout.decode()
         line = next(line for line in text.splitlines() if f'"{name}"' in line)
         if " ".join(line.split()) not in " ".join(usage.split()):
-            raise Failure(f"{name} --help does not give the README's line {line.strip()!r}")
+            raise Failure(f"{name} --help does not give docs/desktop.md's line {line.strip()!r}")
     hack = Unprivileged(session.program, session.name)
     try:
         for name, path in programs.items():
