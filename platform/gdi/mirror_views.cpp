@@ -1,0 +1,126 @@
+// Reusing what a mirror already shows. A mirror last drawn on by a copy from another remembers it
+// as its view: a copy that repeats it sends only what changed of the source since, and one that
+// moves the view over a canvas of one colour redraws only where the source's ink lies. For a
+// saver's canvas either is a small part of the whole copy.
+#include "platform/gdi/mirror_views.h"
+
+#include "platform/backend.h"
+#include "platform/gdi/mirror_rects.h"
+#include "platform/gdi/mirror_sync.h"
+
+namespace platform::gdi {
+
+bool RepeatsView(const Surface& to, const Surface& from, const RECT& target, POINT corner) {
+    const MirrorView& v = to.view;
+    return v.source == from.id && v.generation == from.copiesOut && Same(v.to, target) &&
+           v.from.x == corner.x && v.from.y == corner.y;
+}
+
+RECT ChangedSince(const Surface& from, const RECT& target, POINT corner) {
+    const RECT source = Shifted(target, POINT{corner.x - target.left, corner.y - target.top});
+    RECT changed{};
+    IntersectRect(&changed, &from.sinceCopied, &source);
+    return changed;
+}
+
+// The destination shows the source's ink under which it was copied, seen from another corner:
+// only where the ink lies, in either view, do the two views differ.
+bool MovesOverInk(const Surface& to, const Surface& from, const RECT& target) {
+    const MirrorView& v = to.view;
+    return from.ink.known && v.inkEpoch == from.ink.epoch && v.source == from.id && Same(v.to, target);
+}
+
+namespace {
+
+// Turns the destination's view of the source from the old corner to `corner`: the old view's ink
+// becomes the fill colour again, then the new view's ink is copied. False, having drawn nothing,
+// when that would cost more than the whole copy.
+bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
+    const Ink& ink = from.ink;
+    const POINT oldShift{target.left - to.view.from.x, target.top - to.view.from.y};
+    const POINT newShift{target.left - corner.x, target.top - corner.y};
+    // In the destination's coordinates. Any part of the new view may be copied, so a sprite that
+    // moved a little is one copy of the box around both of its places rather than a fill and a copy.
+    RECT filled[Ink::kMostRects];
+    RECT copied[Ink::kMostRects];
+    int fills = 0, copies = 0;
+    int64_t area = 0;
+    for (int i = 0; i < ink.count; ++i) {
+        RECT was{}, is{}, both{};
+        const RECT wasShifted = Shifted(ink.rects[i], oldShift), isShifted = Shifted(ink.rects[i], newShift);
+        const bool seen = IntersectRect(&was, &wasShifted, &target) != 0;
+        const bool shown = IntersectRect(&is, &isShifted, &target) != 0;
+        if (seen && shown && UnionRect(&both, &was, &is) && Area(both) <= Area(was) + Area(is)) {
+            copied[copies++] = both;
+            area += Area(both);
+            continue;
+        }
+        if (seen) area += Area(filled[fills++] = was);
+        if (shown) area += Area(copied[copies++] = is);
+    }
+    if (area >= Area(target)) return false;
+    if (!EnsureMirror(from) || !from.Push()) return false;
+    RECT drawn{};
+    // The fills first: a copy that overlaps one brings what the new view has there.
+    for (int i = 0; i < fills; ++i) {
+        if (!to.mirror->Fill(filled[i], ink.fill)) return false;
+        UnionRect(&drawn, &drawn, &filled[i]);
+    }
+    for (int i = 0; i < copies; ++i) {
+        const POINT source{copied[i].left - newShift.x, copied[i].top - newShift.y};
+        if (!to.mirror->CopyFrom(*from.mirror, copied[i], source)) return false;
+        UnionRect(&drawn, &drawn, &copied[i]);
+    }
+    UnionRect(&to.mirrorAhead, &to.mirrorAhead, &drawn);
+    to.Changed(target);
+    return true;
+}
+
+// Gives the destination `part` of the source (source coordinates), `shift` away.
+bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
+    const RECT target = Shifted(part, shift);
+    // Pixels that the source's client holds go straight to the destination.
+    if (IsRectEmpty(&from.mirrorAhead)) {
+        if (!to.mirror->Upload(from, part, POINT{target.left, target.top})) return false;
+    } else if (!EnsureMirror(from) || !from.Push() ||
+               !to.mirror->CopyFrom(*from.mirror, target, POINT{part.left, part.top})) {
+        return false;
+    }
+    UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
+    UnionRect(&to.sinceCopied, &to.sinceCopied, &target);
+    to.Inked(target);
+    return true;
+}
+
+}  // namespace
+
+bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole) {
+    if (!to.mirror) return false;
+    const RECT target = TargetOf(area);
+    const POINT corner{area.srcX, area.srcY};
+    const POINT shift{area.x - area.srcX, area.y - area.srcY};
+    if (whole) {
+        to.view = MirrorView{};
+    }
+    if (RepeatsView(to, from, target, corner)) {
+        const RECT changed = ChangedSince(from, target, corner);
+        if (!IsRectEmpty(&changed) && !CopyPart(to, from, changed, shift)) return false;
+    } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner)) {
+        // A failure part way leaves the destination in no known state: the whole copy mends it.
+        if (!EnsureMirror(from) || !from.Push()) return false;
+        // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
+        if (Contains(target, to.dirty)) {
+            to.dirty = RECT{};
+        } else if (!to.Push()) {
+            return false;
+        }
+        if (!to.mirror->CopyFrom(*from.mirror, target, corner)) return false;
+        UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
+        to.Changed(target);
+    }
+    from.sinceCopied = RECT{};
+    to.view = MirrorView{from.id, ++from.copiesOut, from.ink.epoch, target, corner};
+    return true;
+}
+
+}  // namespace platform::gdi
