@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "platform/gdi/surface_mirroring.h"
-#include "platform/sdl/copy_stats.h"
+#include "platform/display/copy_stats.h"
 #include "platform/sdl/end_signals.h"
-#include "platform/sdl/held_drawing_wake.h"
-#include "platform/sdl/pointer_tracker.h"
-#include "platform/sdl/pump_schedule.h"
-#include "platform/sdl/refresh_schedule.h"
+#include "platform/display/held_drawing_wake.h"
+#include "platform/display/pointer_tracker.h"
+#include "platform/display/pump_schedule.h"
+#include "platform/display/refresh_schedule.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/sdl/vblank_lock.h"
+#include "platform/display/vblank_lock.h"
 #include "platform/x11/x11_dpi.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
@@ -40,7 +40,7 @@ public:
         if (videoAsked_ && videoReady_) windows_.DestroyAll();
         CloseMirrors();
         StopWatchingVblanks();
-        PrintCopyStatsIfAsked();
+        display::PrintCopyStatsIfAsked();
     }
 
     SIZE ScreenSize() override { return Video() ? DisplaySize() : SIZE{0, 0}; }
@@ -89,7 +89,7 @@ public:
             uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
             if (gdi::HoldsCopies()) {
                 const uint64_t dueUs = Refresh().NextUs(nowUs);
-                if (WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u, dueUs,
+                if (display::WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u, dueUs,
                                     Refresh().DueSpanUs())) {
                     waitMs = std::min<uint64_t>(waitMs, (dueUs - nowUs + 999u) / 1000u);
                 }
@@ -156,7 +156,7 @@ public:
     void Idle() override {
         if (gdi::HoldsCopies() && Refresh().Due(NowUs())) gdi::SendHeldCopies();
         Flush();
-        CountBatch();
+        display::CountBatch();
     }
 
     std::shared_ptr<SurfaceMirror> MirrorBitmap(int width, int height) override {
@@ -179,7 +179,7 @@ private:
     // The monitor's refresh, asked of the display once there is a window to ask about, and again
     // when the windows or the screen's modes change: RandR's mode rate (else 60 Hz) at first, then
     // locked to the blanks that Present tells of, where the server has it.
-    RefreshSchedule& Refresh() {
+    display::RefreshSchedule& Refresh() {
         if (!refreshAsked_ && !windows_.Empty()) {
             refreshAsked_ = true;
             SDL_Window* window = windows_.AnyWindow();
@@ -191,7 +191,8 @@ private:
                 AskForVblank(vblanks_.NextMsc());
                 vblanks_.Asked(NowUs());
             }
-            NotePacing(modeRate_ > 0 ? Pacing::ModeRate : Pacing::Default, refresh_.IntervalUs());
+            display::NotePacing(modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default,
+                                refresh_.IntervalUs());
         }
         return refresh_;
     }
@@ -204,9 +205,9 @@ private:
         if (TakeVblankNotices(nowUs, notices_)) refreshAsked_ = false;
         if (!watchingVblanks_ || notices_.empty()) return;
         bool taken = false;
-        for (const VblankNotice& notice : notices_) taken = vblanks_.Take(notice) || taken;
+        for (const display::VblankNotice& notice : notices_) taken = vblanks_.Take(notice) || taken;
         if (taken && refresh_.Lock(vblanks_.VblankUs(), vblanks_.PeriodUs())) {
-            NotePacing(Pacing::Vblanks, refresh_.IntervalUs());
+            display::NotePacing(display::Pacing::Vblanks, refresh_.IntervalUs());
         }
         AskForVblank(vblanks_.NextMsc());
         vblanks_.Asked(nowUs);
@@ -218,7 +219,8 @@ private:
         watchingVblanks_ = false;
         vblanksRefused_ = true;
         refresh_.SetRate(modeRate_);
-        NotePacing(modeRate_ > 0 ? Pacing::ModeRate : Pacing::Default, refresh_.IntervalUs());
+        display::NotePacing(modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default,
+                            refresh_.IntervalUs());
     }
 
     // True when it pumped.
@@ -306,20 +308,20 @@ private:
         }
     }
 
-    PumpSchedule pumps_;
-    RefreshSchedule refresh_;
+    display::PumpSchedule pumps_;
+    display::RefreshSchedule refresh_;
     bool refreshAsked_ = false;
     double modeRate_ = 0;
-    VblankLock vblanks_;
+    display::VblankLock vblanks_;
     bool watchingVblanks_ = false;
     bool vblanksRefused_ = false;
-    std::vector<VblankNotice> notices_;
+    std::vector<display::VblankNotice> notices_;
     bool videoAsked_ = false;
     bool videoReady_ = false;
     bool cursorVisible_ = true;
     int interfaceScale_ = 0;  // 0: not asked yet
     HostWindows windows_;
-    PointerTracker pointer_;
+    display::PointerTracker pointer_;
 };
 
 }  // namespace

@@ -6,16 +6,16 @@
 
 #include "platform/gdi/surface_mirroring.h"
 #include "platform/kernel/codepage.h"
-#include "platform/sdl/copy_stats.h"
+#include "platform/display/copy_stats.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::sdl {
 
 namespace {
 
-Placement PlacementOf(const user::Window& record, SIZE screen) {
-    return PlaceWindow(record.style, record.exStyle, record.rect, user::NonClientInsets(record.style, record.exStyle),
-                       screen);
+display::Placement PlacementOf(const user::Window& record, SIZE screen) {
+    return display::PlaceWindow(record.style, record.exStyle, record.rect,
+                                user::NonClientInsets(record.style, record.exStyle), screen);
 }
 
 // Copies `part` of an XRGB surface to the host window and puts just that part on screen.
@@ -39,8 +39,8 @@ void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect rect{part.left, part.top, width, height};
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
-    CountCopy(CopyKind::SdlBlit, width, height);
-    CountPresent();
+    display::CountCopy(display::CopyKind::SdlBlit, width, height);
+    display::CountPresent();
 }
 
 RECT Whole(const gdi::Surface& surface) { return RECT{0, 0, surface.width, surface.height}; }
@@ -50,7 +50,7 @@ RECT Whole(const gdi::Surface& surface) { return RECT{0, 0, surface.width, surfa
 bool HostWindows::Create(HWND window, SIZE screen) {
     const user::Window* record = user::FindWindowRecord(window);
     if (record == nullptr) return false;
-    const Placement placement = PlacementOf(*record, screen);
+    const display::Placement placement = PlacementOf(*record, screen);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!placement.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (placement.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -81,8 +81,8 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     const user::Window* record = user::FindWindowRecord(window);
     if (record == nullptr) return;
     SDL_Window* w = host.window.get();
-    const Placement placement = PlacementOf(*record, screen);
-    const Placement& old = host.placement;
+    const display::Placement placement = PlacementOf(*record, screen);
+    const display::Placement& old = host.placement;
     const bool moved = placement.x != old.x || placement.y != old.y;
     const bool resized = placement.width != old.width || placement.height != old.height;
     if ((moved || resized) && !PlaceWindowInXScreenSaverWindow(w, placement)) {

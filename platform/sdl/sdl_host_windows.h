@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/sdl/sdl_placement.h"
+#include "platform/display/window_placement.h"
 #include "platform/x11/x11_mirrors.h"
 #include "platform/x11/xscreensaver_window.h"
 #include "platform/win32.h"
@@ -59,7 +59,7 @@ private:
     };
     struct Host {
         std::unique_ptr<SDL_Window, WindowDeleter> window;
-        Placement placement;
+        display::Placement placement;
         std::u16string title;
         bool shown = false;
         bool enabled = true;

@@ -63,7 +63,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& event, HostWindows& windows, In
 
 }  // namespace
 
-bool TranslateEvent(const SDL_Event& event, HostWindows& windows, PointerTracker& pointer, InputEvent& out) {
+bool TranslateEvent(const SDL_Event& event, HostWindows& windows, display::PointerTracker& pointer, InputEvent& out) {
     out = InputEvent{};
     switch (event.type) {
     case SDL_KEYDOWN:

@@ -5,14 +5,14 @@
 #include "platform/platform.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_video.h"
+#include "platform/display/nothing_shows.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/xscreensaver_window.h"
 
 void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));
     platform::sdl::WatchEndSignals();
-    platform::sdl::NameProgram(argc > 0 ? argv[0] : nullptr);
+    platform::display::NameProgram(argc > 0 ? argv[0] : nullptr);
     platform::SetBackend(platform::sdl::MakeSdlBackend());
 }
 

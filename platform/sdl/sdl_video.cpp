@@ -3,18 +3,16 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/display/nothing_shows.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
 
 namespace {
-
-std::string programName = "program";
 
 void DiscardLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
@@ -49,7 +47,7 @@ const char* DisplayDrivers() {
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
-        SayWhyNothingShows(InXScreenSaverWindow()
+        display::SayWhyNothingShows(InXScreenSaverWindow()
                                ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
                                : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
@@ -69,12 +67,12 @@ bool OpenVideo() {
     errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string why = Named("DISPLAY") ? WhyXDisplayDoesNotOpen(errno) : "";
-        SayWhyNothingShows("cannot open " + DisplaysTried() + why);
+        display::SayWhyNothingShows("cannot open " + DisplaysTried() + why);
         return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_Quit();
-        SayWhyNothingShows(DisplaysTried() + " has no screen");
+        display::SayWhyNothingShows(DisplaysTried() + " has no screen");
         return false;
     }
     IgnoreX11Errors();
@@ -83,7 +81,7 @@ bool OpenVideo() {
     std::string noWindow;
     if (InXScreenSaverWindow() && !OpenXScreenSaverWindow(noWindow)) {
         SDL_Quit();
-        SayWhyNothingShows(noWindow);
+        display::SayWhyNothingShows(noWindow);
         return false;
     }
     // Keys arrive as key events only: WM_CHAR comes from TranslateMessage, not from an input method.
@@ -92,16 +90,6 @@ bool OpenVideo() {
 }
 
 }  // namespace
-
-void SayWhyNothingShows(const char* why) { std::fprintf(stderr, "%s: %s\n", programName.c_str(), why); }
-
-void SayWhyNothingShows(const std::string& why) { SayWhyNothingShows(why.c_str()); }
-
-void NameProgram(const char* argv0) {
-    if (argv0 == nullptr || *argv0 == '\0') return;
-    const std::string path = argv0;
-    programName = path.substr(path.find_last_of('/') + 1);
-}
 
 bool StartVideo() {
     static const bool started = OpenVideo();

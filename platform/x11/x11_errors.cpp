@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/sdl_video.h"
+#include "platform/display/nothing_shows.h"
 
 namespace platform::sdl {
 
@@ -36,7 +36,7 @@ std::atomic<bool> leaving{false};
         const char* name = display != nullptr ? DisplayString(display) : nullptr;
         char line[256];
         std::snprintf(line, sizeof line, "lost the connection to X display %s", name != nullptr ? name : "");
-        SayWhyNothingShows(line);
+        display::SayWhyNothingShows(line);
         // The system call itself: a sanitizer's _exit would first search the heap for leaks, slowly,
         // and everything is left behind here on purpose.
         syscall(SYS_exit_group, exitCodeOnLoss.load());

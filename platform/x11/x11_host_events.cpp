@@ -1,6 +1,6 @@
 #include "platform/x11/x11_host_events.h"
 
-#include "platform/sdl/flush_schedule.h"
+#include "platform/display/flush_schedule.h"
 #include "platform/x11/x11_window_of.h"
 
 namespace platform::sdl {
@@ -17,10 +17,10 @@ Display* DisplayOf(SDL_Window* window) {
 
 void FlushHost(Display* display) {
     static Display* flushedDisplay = nullptr;
-    static FlushSchedule flushes;
+    static display::FlushSchedule flushes;
     if (display != flushedDisplay) {
         flushedDisplay = display;
-        flushes = FlushSchedule{};
+        flushes = display::FlushSchedule{};
     }
     if (!flushes.Due(NextRequest(display))) return;
     XFlush(display);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
-#include "platform/sdl/copy_stats.h"
+#include "platform/display/copy_stats.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_shared_pixels.h"
 #include "platform/x11/x11_window_of.h"
@@ -89,8 +89,8 @@ constexpr size_t kOwnDrawingKept = 32;
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-void Sent(CopyKind kind, const RECT& part, bool toWindow) {
-    CountCopy(kind, Width(part), Height(part));
+void Sent(display::CopyKind kind, const RECT& part, bool toWindow) {
+    display::CountCopy(kind, Width(part), Height(part));
     if (toWindow) windowDrawn = true;
 }
 
@@ -161,12 +161,12 @@ bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
         // The server reads the pixels where they are: the client draws on them again only after it has.
         PutShared(display, drawable_, connection_->gc, image, segment, part.left, part.top, to.x, to.y,
                   static_cast<unsigned>(Width(part)), static_cast<unsigned>(Height(part)));
-        Sent(CopyKind::SharedUpload, part, !ownsPixmap_);
+        Sent(display::CopyKind::SharedUpload, part, !ownsPixmap_);
         return true;
     }
     XPutImage(display, drawable_, connection_->gc, &image, part.left, part.top, to.x, to.y, Width(part),
               Height(part));
-    Sent(CopyKind::Upload, part, !ownsPixmap_);
+    Sent(display::CopyKind::Upload, part, !ownsPixmap_);
     return true;
 }
 
@@ -184,7 +184,7 @@ bool X11Mirror::ReadBack(gdi::Surface& into, const RECT& part) {
             // The server's padding byte is not ours to keep.
             for (int x = 0; x < Width(part); ++x) out[x] = row[x] & 0xFFFFFFu;
         }
-        CountCopy(CopyKind::ReadBack, Width(part), Height(part));
+        display::CountCopy(display::CopyKind::ReadBack, Width(part), Height(part));
     }
     XDestroyImage(image);
     return ours;
@@ -196,7 +196,7 @@ bool X11Mirror::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) {
     Drawing();
     XCopyArea(connection_->display, other->drawable_, drawable_, connection_->gc, from.x, from.y, Width(to), Height(to),
               to.left, to.top);
-    Sent(CopyKind::ServerCopy, to, !ownsPixmap_);
+    Sent(display::CopyKind::ServerCopy, to, !ownsPixmap_);
     return true;
 }
 
@@ -205,7 +205,7 @@ bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
     Drawing();
     XSetForeground(connection_->display, connection_->gc, pixel);
     XFillRectangle(connection_->display, drawable_, connection_->gc, part.left, part.top, Width(part), Height(part));
-    Sent(CopyKind::ServerFill, part, !ownsPixmap_);
+    Sent(display::CopyKind::ServerFill, part, !ownsPixmap_);
     return true;
 }
 
@@ -264,7 +264,7 @@ bool FlushMirrors() {
     for (X11Mirror* window : connection->windows) window->EndOwnDrawing();
     FlushHost(connection->display);
     const bool presented = windowDrawn;
-    if (presented) CountPresent();
+    if (presented) display::CountPresent();
     windowDrawn = false;
     return presented;
 }

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/x11/damage_watch.h"
+#include "platform/display/damage_watch.h"
 
 namespace platform::sdl {
 
@@ -62,7 +62,7 @@ private:
     bool drawing_ = false;
     unsigned long drawingSince_ = 0;
     std::deque<OwnDrawing> ownDrawing_;
-    DamageWatch damageWatch_;
+    display::DamageWatch damageWatch_;
     bool showsView_ = true;
 };
 

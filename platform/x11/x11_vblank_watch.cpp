@@ -87,7 +87,7 @@ bool ReadyToWaitForVblanks() {
     return XEventsQueued(watch.display, QueuedAlready) == 0;
 }
 
-bool TakeVblankNotices(uint64_t nowUs, std::vector<VblankNotice>& notices) {
+bool TakeVblankNotices(uint64_t nowUs, std::vector<display::VblankNotice>& notices) {
     bool modesChanged = false;
     if (watch.display == nullptr) return false;
     // Reads until nothing more has come: Xlib holds nothing back for the next wait.
@@ -108,7 +108,7 @@ bool TakeVblankNotices(uint64_t nowUs, std::vector<VblankNotice>& notices) {
             const auto* complete = static_cast<const XPresentCompleteNotifyEvent*>(cookie.data);
             if (complete->kind == PresentCompleteKindNotifyMSC && complete->window == watch.window &&
                 complete->serial_number == watch.serial) {
-                notices.push_back(VblankNotice{complete->ust, complete->msc, nowUs});
+                notices.push_back(display::VblankNotice{complete->ust, complete->msc, nowUs});
             }
         }
         XFreeEventData(watch.display, &cookie);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/vblank_lock.h"
+#include "platform/display/vblank_lock.h"
 
 namespace platform::sdl {
 
@@ -27,7 +27,7 @@ int VblankWatchFile();
 bool ReadyToWaitForVblanks();
 // Takes, without waiting, the notices that have come for the watched window, each dated as
 // arriving at `nowUs`. True when a screen's mode or monitor changed meanwhile.
-bool TakeVblankNotices(uint64_t nowUs, std::vector<VblankNotice>& notices);
+bool TakeVblankNotices(uint64_t nowUs, std::vector<display::VblankNotice>& notices);
 // Closes the connection, at the back end's end.
 void StopWatchingVblanks();
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/sdl/sdl_video.h"
-#include "platform/x11/window_id_text.h"
+#include "platform/display/nothing_shows.h"
+#include "platform/display/window_id_text.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_window_of.h"
 
@@ -90,7 +90,7 @@ std::string XScreenSaverWindowSetting() {
 
 bool OpenXScreenSaverWindow(std::string& why) {
     uint32_t id = 0;
-    if (!onRoot && !ParseWindowId(NamedId(), id)) {
+    if (!onRoot && !display::ParseWindowId(NamedId(), id)) {
         why = NoWindow();
         return false;
     }
@@ -125,7 +125,7 @@ namespace {
 SDL_Window* AdoptRootWindow() {
     SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
     if (adopted == nullptr) {
-        SayWhyNothingShows(NoWindow());
+        display::SayWhyNothingShows(NoWindow());
         return nullptr;
     }
     if (Display* sdl = SdlConnectionOf(adopted)) {
@@ -140,7 +140,7 @@ SDL_Window* AdoptRootWindow() {
 
 bool ShowsOnRootWindow() { return onRoot && host != 0; }
 
-SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
+SDL_Window* CreateWindowInXScreenSaverWindow(const display::Placement& placement) {
     if (connection == nullptr) return nullptr;
     if (onRoot) return AdoptRootWindow();
     const int screen = DefaultScreen(connection);
@@ -161,14 +161,14 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
     XWindowAttributes created{};
     if (XGetWindowAttributes(connection, child, &created) == 0) {
         XWindowAttributes hostNow{};
-        if (XGetWindowAttributes(connection, host, &hostNow) != 0) SayWhyNothingShows(NoWindow());
+        if (XGetWindowAttributes(connection, host, &hostNow) != 0) display::SayWhyNothingShows(NoWindow());
         return nullptr;
     }
     SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(child)));
     if (adopted == nullptr) {
         XDestroyWindow(connection, child);
         XFlush(connection);
-        SayWhyNothingShows(NoWindow());
+        display::SayWhyNothingShows(NoWindow());
         return nullptr;
     }
     // SDL selects input on the windows it adopts: these hear only of their exposure and their end.
@@ -190,7 +190,7 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement) {
     return adopted;
 }
 
-bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement) {
+bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const display::Placement& placement) {
     const Window x = XWindowOf(window);
     // The root window is the screen: it keeps its place and size, whatever ours asks.
     if (x != 0 && onRoot && x == host) return true;

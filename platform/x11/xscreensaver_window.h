@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/sdl/sdl_placement.h"
+#include "platform/display/window_placement.h"
 #include "platform/win32.h"
 
 struct SDL_SysWMmsg;
@@ -34,11 +34,11 @@ bool OpenXScreenSaverWindow(std::string& why);
 SIZE XScreenSaverWindowSize();
 // A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL
 // (on the root window, the root window itself); null when X or SDL refuse it.
-SDL_Window* CreateWindowInXScreenSaverWindow(const Placement& placement);
+SDL_Window* CreateWindowInXScreenSaverWindow(const display::Placement& placement);
 // True when the run draws on the root window itself, which is never shown, hidden or moved.
 bool ShowsOnRootWindow();
 // Gives one of those children its new place and size; false for any other window.
-bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const Placement& placement);
+bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const display::Placement& placement);
 // True when SDL reports X's news that xscreensaver's window has a new size, which is then the
 // screen's (xscreensaver-settings' preview follows its dialog's size).
 bool TakeHostResize(const SDL_SysWMmsg* message);

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/sdl/refresh_schedule.h"
+#include "platform/display/refresh_schedule.h"
 
-namespace platform::sdl {
+namespace platform::display {
 
 struct VblankNotice {
     uint64_t ustUs = 0;      // when the blank happened, on the server's clock
@@ -181,4 +181,4 @@ private:
     uint64_t answerByUs_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

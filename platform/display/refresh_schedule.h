@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::display {
 
 class RefreshSchedule {
 public:
@@ -67,4 +67,4 @@ private:
     uint64_t lastUs_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -1,11 +1,11 @@
-#include "platform/sdl/copy_stats.h"
+#include "platform/display/copy_stats.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <time.h>
 
-namespace platform::sdl {
+namespace platform::display {
 namespace {
 
 constexpr const char* kNames[] = {"uploads, client to X server through the connection",
@@ -86,4 +86,4 @@ void PrintCopyStatsIfAsked() {
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -1,8 +1,8 @@
-#include "platform/sdl/sdl_placement.h"
+#include "platform/display/window_placement.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::display {
 
 Placement PlaceWindow(DWORD style, DWORD exStyle, const RECT& windowRect, const RECT& insets, SIZE screen) {
     Placement p;
@@ -26,4 +26,4 @@ Placement PlaceWindow(DWORD style, DWORD exStyle, const RECT& windowRect, const 
     return p;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -1,11 +1,11 @@
 // When SDL is let read the host's connection.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/pump_schedule.h"
+#include "platform/display/pump_schedule.h"
 
 namespace {
 
-using platform::sdl::PumpSchedule;
+using platform::display::PumpSchedule;
 
 enum class Step { Pump, Quiet, Heard };
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/sdl/refresh_schedule.h"
+#include "platform/display/refresh_schedule.h"
 
 namespace {
 
-using platform::sdl::RefreshSchedule;
+using platform::display::RefreshSchedule;
 
 TEST(RefreshSchedule, SendsAtMostOncePerIntervalUnderAFastTimer) {
     RefreshSchedule schedule;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::display {
 
 class PumpSchedule {
 public:
@@ -29,4 +29,4 @@ private:
     uint64_t pumpedAtUs_ = 0;  // when SDL was last pumped
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -1,6 +1,6 @@
-#include "platform/x11/window_id_text.h"
+#include "platform/display/window_id_text.h"
 
-namespace platform::sdl {
+namespace platform::display {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool ParseWindowId(const char* text, uint32_t& id) {
     return true;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::display

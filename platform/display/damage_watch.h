@@ -5,7 +5,7 @@
 // the report, and the damage is left as it is until such a view is shown.
 #pragma once
 
-namespace platform::sdl {
+namespace platform::display {
 
 class DamageWatch {
 public:
@@ -21,4 +21,4 @@ private:
     bool armed_ = true;  // the damage is empty: the next drawing on the window is reported
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-namespace platform::sdl {
+namespace platform::display {
 
 struct Placement {
     int x = 0;  // the client area's top-left corner on the screen
@@ -19,4 +19,4 @@ struct Placement {
 // each side, as the window manager computes them for the style.
 Placement PlaceWindow(DWORD style, DWORD exStyle, const RECT& windowRect, const RECT& insets, SIZE screen);
 
-}  // namespace platform::sdl
+}  // namespace platform::display

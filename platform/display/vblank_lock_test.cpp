@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "platform/sdl/vblank_lock.h"
+#include "platform/display/vblank_lock.h"
 
 namespace {
 
-using platform::sdl::VblankLock;
-using platform::sdl::VblankNotice;
+using platform::display::VblankLock;
+using platform::display::VblankNotice;
 
 // A display's blanks: blank `msc` at `firstUs` + (msc - firstMsc) x period on the server's clock,
 // each told up to `lateUs` late, and arriving here `latencyUs` after, on a clock `offsetUs` apart.

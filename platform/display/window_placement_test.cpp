@@ -1,12 +1,12 @@
 // Where a top-level window appears on the host's screen.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_placement.h"
+#include "platform/display/window_placement.h"
 
 namespace {
 
-using platform::sdl::Placement;
-using platform::sdl::PlaceWindow;
+using platform::display::Placement;
+using platform::display::PlaceWindow;
 
 struct PlacementCase {
     const char* name;

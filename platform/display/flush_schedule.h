@@ -5,7 +5,7 @@
 // connection would not see: the flush is spared.
 #pragma once
 
-namespace platform::sdl {
+namespace platform::display {
 
 class FlushSchedule {
 public:
@@ -21,4 +21,4 @@ private:
     unsigned long flushedAt_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

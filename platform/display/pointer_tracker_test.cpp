@@ -1,11 +1,11 @@
 // Following the pointer from motion events and warps.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/pointer_tracker.h"
+#include "platform/display/pointer_tracker.h"
 
 namespace {
 
-using platform::sdl::PointerTracker;
+using platform::display::PointerTracker;
 
 TEST(PointerTracker, MotionEventsMoveThePosition) {
     PointerTracker tracker;

@@ -8,7 +8,7 @@
 
 #include "platform/win32.h"
 
-namespace platform::sdl {
+namespace platform::display {
 
 class PointerTracker {
 public:
@@ -38,4 +38,4 @@ private:
     size_t staleQueued_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::display

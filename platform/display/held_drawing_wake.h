@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::display {
 
 // A timer's wake-up may come a millisecond late (waits are whole milliseconds), and its drawing
 // takes a while more before the idle point sends: one that falls this close to the end of the
@@ -20,4 +20,4 @@ constexpr bool WakesForRefresh(uint64_t deadlineUs, uint64_t dueUs, uint64_t int
     return deadlineUs == UINT64_MAX || deadlineUs + kTimerWakeSlackUs >= dueUs + intervalUs;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::display

@@ -1,7 +1,7 @@
 // Window ids as xscreensaver writes them, and texts that name no window.
 #include <gtest/gtest.h>
 
-#include "platform/x11/window_id_text.h"
+#include "platform/display/window_id_text.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ const IdCase kCases[] = {
 TEST(WindowIdText, DecimalOrHexadecimalAndNothingElse) {
     for (const IdCase& c : kCases) {
         uint32_t id = 0;
-        EXPECT_EQ(platform::sdl::ParseWindowId(c.text, id), c.valid) << '"' << c.text << '"';
+        EXPECT_EQ(platform::display::ParseWindowId(c.text, id), c.valid) << '"' << c.text << '"';
         if (c.valid) {
             EXPECT_EQ(id, c.id) << '"' << c.text << '"';
         }
     }
     uint32_t untouched = 7;
-    EXPECT_FALSE(platform::sdl::ParseWindowId(nullptr, untouched));
+    EXPECT_FALSE(platform::display::ParseWindowId(nullptr, untouched));
     EXPECT_EQ(untouched, 7u);
 }
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "platform/sdl/held_drawing_wake.h"
+#include "platform/display/held_drawing_wake.h"
 
 namespace {
 
-using platform::sdl::WakesForRefresh;
+using platform::display::WakesForRefresh;
 
 constexpr uint64_t kInterval = 16666;  // 60 Hz
 constexpr uint64_t kDue = 1000000;     // the refresh in which the drawing may go starts here

@@ -1,10 +1,10 @@
-// What the SDL back end copied for the display, by kind, for benchmarks that must say which copies
+// What the display back end copied for the display, by kind, for benchmarks that must say which copies
 // a frame still costs. Printed to standard error at the process's end when KOPARU_COPY_STATS=1.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::display {
 
 enum class CopyKind {
     Upload,        // client pixels into the X server (a window or a pixmap), through the connection
@@ -26,4 +26,4 @@ enum class Pacing { Default, ModeRate, Vblanks };
 void NotePacing(Pacing pacing, uint64_t intervalUs);
 void PrintCopyStatsIfAsked();
 
-}  // namespace platform::sdl
+}  // namespace platform::display

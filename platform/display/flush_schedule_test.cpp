@@ -1,11 +1,11 @@
 // When Xlib is flushed.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/flush_schedule.h"
+#include "platform/display/flush_schedule.h"
 
 namespace {
 
-using platform::sdl::FlushSchedule;
+using platform::display::FlushSchedule;
 
 struct Case {
     const char* what;

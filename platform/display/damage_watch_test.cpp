@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/damage_watch.h"
+#include "platform/display/damage_watch.h"
 
 namespace {
 
-using platform::sdl::DamageWatch;
+using platform::display::DamageWatch;
 
 struct End {
     bool drew;
