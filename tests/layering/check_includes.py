@@ -38,9 +38,10 @@ SYSTEM_HEADERS = {
 # (room, its folder, what its quoted includes may name, the display systems it may use). A file
 # belongs to the first row whose folder holds it, at any depth; "*" stands for any one folder
 # name, "{own}" for the room's own folder. Display logic uses no system at all (None): the
-# standard library only.
+# standard library only, and the platform's own types and style bits from win32.h (a window's
+# placement reads its style, the pointer is a POINT).
 ROOMS = [
-    ("display logic", "platform/display", ["{own}"], None),
+    ("display logic", "platform/display", ["{own}", WIN32], None),
     ("KERNEL, USER and GDI", "platform/kernel", CORE + [WIN32, DOOR, START], []),
     ("KERNEL, USER and GDI", "platform/user", CORE + [WIN32, DOOR, START], []),
     ("KERNEL, USER and GDI", "platform/gdi", CORE + [WIN32, DOOR, START], []),
@@ -104,23 +105,17 @@ KNOWN_BREAKS = {
     # Back ends that set KERNEL's command line at start-up.
     ("platform/headless/headless_backend.cpp", '"platform/kernel/process.h"'),
     ("platform/sdl/sdl_startup.cpp", '"platform/kernel/process.h"'),
-    # x11/ on SDL: its types and the display logic that still lives in sdl/.
+    # x11/ on SDL's types.
     ("platform/x11/x11_errors.cpp", "<SDL.h>"),
-    ("platform/x11/x11_errors.cpp", '"platform/sdl/sdl_video.h"'),
-    ("platform/x11/x11_host_events.cpp", '"platform/sdl/flush_schedule.h"'),
     ("platform/x11/x11_host_events.h", "<SDL.h>"),
     ("platform/x11/x11_mirrors.cpp", "<SDL_syswm.h>"),
-    ("platform/x11/x11_mirrors.cpp", '"platform/sdl/copy_stats.h"'),
     ("platform/x11/x11_mirrors.h", "<SDL.h>"),
     ("platform/x11/x11_refresh.h", "<SDL.h>"),
     ("platform/x11/x11_vblank_watch.h", "<SDL.h>"),
-    ("platform/x11/x11_vblank_watch.h", '"platform/sdl/vblank_lock.h"'),
     ("platform/x11/x11_window_of.cpp", "<SDL_syswm.h>"),
     ("platform/x11/x11_window_of.h", "<SDL.h>"),
     ("platform/x11/xscreensaver_window.cpp", "<SDL_syswm.h>"),
-    ("platform/x11/xscreensaver_window.cpp", '"platform/sdl/sdl_video.h"'),
     ("platform/x11/xscreensaver_window.h", "<SDL.h>"),
-    ("platform/x11/xscreensaver_window.h", '"platform/sdl/sdl_placement.h"'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -37,13 +37,13 @@ CASES = [
     ("platform/wayland/wl_a.cpp", '"platform/x11/x11_b.h"', True),
     ("platform/headless/h_a.cpp", '"platform/user/window_manager.h"', True),
     ("platform/headless/h_a.cpp", "<SDL.h>", True),
-    # Display logic: itself and the standard library.
+    # Display logic: itself, the platform's types (win32.h) and the standard library.
     ("platform/display/d_a.h", "<vector>", False),
     ("platform/display/d_a.h", "<stdint.h>", False),
     ("platform/display/d_a.h", '"platform/display/d_b.h"', False),
     ("platform/display/d_a.h", "<unistd.h>", True),
     ("platform/display/d_a.h", "<X11/Xlib.h>", True),
-    ("platform/display/d_a.h", '"platform/win32.h"', True),
+    ("platform/display/d_a.h", '"platform/win32.h"', False),
     ("platform/display/d_a.h", '"platform/sdl/sdl_video.h"', True),
     ("platform/display/d_a_test.cpp", "<gtest/gtest.h>", False),
     ("platform/display/d_a_test.cpp", "<SDL.h>", True),
