@@ -10,9 +10,15 @@
 
 namespace platform {
 
-namespace gdi {
-struct Surface;
-}
+// A block of pixels as the platform keeps them: 32-bit words 0x00RRGGBB, rows top-down, `stride`
+// words apart. A surface's view starts at its block, as PixelMemory gave it out.
+struct PixelView {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    uint32_t* Row(int y) const { return pixels + static_cast<size_t>(y) * static_cast<size_t>(stride); }
+};
 
 // A copy of a surface's pixels that the back end keeps in the display, where copies between such
 // copies cost the client nothing: a bitmap's in the display server's memory, a window's in the
@@ -23,9 +29,10 @@ public:
     virtual ~SurfaceMirror() = default;
     // The pixels of `part` of a client surface (this mirror's own or another's) into the mirror,
     // with their corner at `to`.
-    virtual bool Upload(const gdi::Surface& from, const RECT& part, POINT to) = 0;
+    // The display may read them after the call returns (PixelMemory::AwaitReads).
+    virtual bool Upload(const PixelView& from, const RECT& part, POINT to) = 0;
     // The mirror's pixels of `part` into the client's.
-    virtual bool ReadBack(gdi::Surface& into, const RECT& part) = 0;
+    virtual bool ReadBack(const PixelView& into, const RECT& part) = 0;
     // `to` from another mirror of the same back end, its corner at `from` there.
     virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
     virtual bool Fill(const RECT& part, uint32_t pixel) = 0;

@@ -6,12 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/gdi/page_aligned_allocator.h"
 #include "platform/win32.h"
-
-namespace platform {
-class SurfaceMirror;
-}
 
 namespace platform::gdi {
 
@@ -86,6 +83,11 @@ struct Surface {
     bool Push();
 };
 using SurfacePtr = std::shared_ptr<Surface>;
+
+// The surface's pixels as the back end sees them.
+inline PixelView PixelsOf(Surface& surface) {
+    return PixelView{surface.pixels.data(), surface.width, surface.height, surface.width};
+}
 
 // Whether `inner` lies within `outer`; an empty one does.
 bool Contains(const RECT& outer, const RECT& inner);

@@ -67,7 +67,7 @@ bool MakeInDisplay(const HeldOp& op) {
             to.Changed(part);
             return true;
         case HeldKind::Upload:
-            return to.mirror && to.mirror->Upload(to, part, POINT{part.left, part.top});
+            return to.mirror && to.mirror->Upload(PixelsOf(to), part, POINT{part.left, part.top});
     }
     return false;
 }

@@ -30,13 +30,13 @@ void Surface::Fetch() {
     const RECT part = mirrorAhead;
     mirrorAhead = RECT{};
     // A mirror that cannot give its pixels back leaves the client's as they were: nothing better is left.
-    if (mirror) mirror->ReadBack(*this, part);
+    if (mirror) mirror->ReadBack(PixelsOf(*this), part);
 }
 
 bool Surface::Push() {
     if (!mirror) return false;
     if (IsRectEmpty(&dirty)) return true;
-    if (!mirror->Upload(*this, dirty, POINT{dirty.left, dirty.top})) return false;
+    if (!mirror->Upload(PixelsOf(*this), dirty, POINT{dirty.left, dirty.top})) return false;
     dirty = RECT{};
     return true;
 }

@@ -81,7 +81,7 @@ bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
     const RECT target = Shifted(part, shift);
     // Pixels that the source's client holds go straight to the destination.
     if (IsRectEmpty(&from.mirrorAhead)) {
-        if (!to.mirror->Upload(from, part, POINT{target.left, target.top})) return false;
+        if (!to.mirror->Upload(PixelsOf(from), part, POINT{target.left, target.top})) return false;
     } else if (!EnsureMirror(from) || !from.Push() ||
                !to.mirror->CopyFrom(*from.mirror, target, POINT{part.left, part.top})) {
         return false;

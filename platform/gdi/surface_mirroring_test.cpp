@@ -33,9 +33,9 @@ public:
 
     bool Paced() const override { return paced_; }
 
-    bool Upload(const Surface& from, const RECT& part, POINT to) override {
+    bool Upload(const platform::PixelView& from, const RECT& part, POINT to) override {
         if (failUploads) return false;
-        pending_.push_back(Put{&from, part, to});
+        pending_.push_back(Put{from, part, to});
         if (!lateReads) Finish();
         written += int64_t{part.right - part.left} * (part.bottom - part.top);
         return true;
@@ -45,19 +45,18 @@ public:
     void Finish(const void* block = nullptr) {
         size_t through = pending_.size();
         if (block != nullptr) {
-            while (through > 0 && pending_[through - 1].from->pixels.data() != block) --through;
+            while (through > 0 && pending_[through - 1].from.pixels != block) --through;
         }
         for (size_t i = 0; i < through; ++i) {
             const Put& put = pending_[i];
             for (int y = put.part.top; y < put.part.bottom; ++y) {
-                std::memcpy(At(put.to.x, put.to.y + y - put.part.top),
-                            put.from->pixels.data() + static_cast<size_t>(y) * put.from->width + put.part.left,
+                std::memcpy(At(put.to.x, put.to.y + y - put.part.top), put.from.Row(y) + put.part.left,
                             sizeof(uint32_t) * static_cast<size_t>(put.part.right - put.part.left));
             }
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(through));
     }
-    bool ReadBack(Surface& into, const RECT& part) override {
+    bool ReadBack(const platform::PixelView& into, const RECT& part) override {
         Finish();
         for (int y = part.top; y < part.bottom; ++y) {
             std::memcpy(into.Row(y) + part.left, At(part.left, y),
@@ -101,7 +100,7 @@ public:
 
 private:
     struct Put {
-        const Surface* from;
+        platform::PixelView from;
         RECT part;
         POINT to;
     };

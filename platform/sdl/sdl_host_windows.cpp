@@ -155,7 +155,7 @@ void HostWindows::Show(Host& host, gdi::Surface& surface, RECT part) {
     }
     const RECT whole = Whole(surface);
     RECT visible{};
-    if (IntersectRect(&visible, &part, &whole)) host.mirror->Upload(surface, visible, POINT{visible.left, visible.top});
+    if (IntersectRect(&visible, &part, &whole)) host.mirror->Upload(gdi::PixelsOf(surface), visible, POINT{visible.left, visible.top});
 }
 
 void HostWindows::Destroy(HWND window) {

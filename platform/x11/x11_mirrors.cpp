@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
 #include "platform/display/copy_stats.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_shared_pixels.h"
@@ -60,19 +59,19 @@ bool HoldsOurPixels(Display* display, Window window, XWindowAttributes& attribut
     return words;
 }
 
-// An image header over a surface's own pixels, for Xlib to send from.
-bool ImageOf(const gdi::Surface& surface, XImage& image) {
+// An image header over the client's own pixels, for Xlib to send from.
+bool ImageOf(const PixelView& pixels, XImage& image) {
     image = XImage{};
-    image.width = surface.width;
-    image.height = surface.height;
+    image.width = pixels.width;
+    image.height = pixels.height;
     image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(const_cast<uint32_t*>(surface.pixels.data()));
+    image.data = reinterpret_cast<char*>(pixels.pixels);
     image.byte_order = LSBFirst;
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
     image.bitmap_pad = 32;
     image.depth = 24;
-    image.bytes_per_line = surface.width * 4;
+    image.bytes_per_line = pixels.stride * 4;
     image.bits_per_pixel = 32;
     image.red_mask = 0xFF0000;
     image.green_mask = 0xFF00;
@@ -150,13 +149,13 @@ bool X11Mirror::ForeignDrawing(unsigned long serial) const {
     return true;
 }
 
-bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
+bool X11Mirror::Upload(const PixelView& from, const RECT& part, POINT to) {
     if (!Usable()) return false;
     XImage image;
     if (!ImageOf(from, image)) return false;
     Display* display = connection_->display;
     Drawing();
-    if (XShmSegmentInfo* segment = AttachedSegment(display, from.pixels.data())) {
+    if (XShmSegmentInfo* segment = AttachedSegment(display, from.pixels)) {
         image.obdata = reinterpret_cast<char*>(segment);
         // The server reads the pixels where they are: the client draws on them again only after it has.
         PutShared(display, drawable_, connection_->gc, image, segment, part.left, part.top, to.x, to.y,
@@ -170,7 +169,7 @@ bool X11Mirror::Upload(const gdi::Surface& from, const RECT& part, POINT to) {
     return true;
 }
 
-bool X11Mirror::ReadBack(gdi::Surface& into, const RECT& part) {
+bool X11Mirror::ReadBack(const PixelView& into, const RECT& part) {
     if (!Usable()) return false;
     XImage* image = XGetImage(connection_->display, drawable_, part.left, part.top, Width(part), Height(part),
                               AllPlanes, ZPixmap);

@@ -24,8 +24,8 @@ public:
     X11Mirror(const X11Mirror&) = delete;
     X11Mirror& operator=(const X11Mirror&) = delete;
 
-    bool Upload(const gdi::Surface& from, const RECT& part, POINT to) override;
-    bool ReadBack(gdi::Surface& into, const RECT& part) override;
+    bool Upload(const PixelView& from, const RECT& part, POINT to) override;
+    bool ReadBack(const PixelView& into, const RECT& part) override;
     bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) override;
     bool Fill(const RECT& part, uint32_t pixel) override;
     // A window shows what it is sent at the display's refresh; a pixmap is only read by copies.
