@@ -101,7 +101,6 @@ KNOWN_BREAKS = {
     ("platform/sdl/sdl_host_windows.cpp", '"platform/kernel/codepage.h"'),
     ("platform/sdl/sdl_host_windows.cpp", '"platform/user/window_internal.h"'),
     ("platform/sdl/sdl_host_windows.h", '"platform/gdi/gdi_internal.h"'),
-    ("platform/x11/x11_mirrors.cpp", '"platform/gdi/gdi_internal.h"'),
     # Back ends that set KERNEL's command line at start-up.
     ("platform/headless/headless_backend.cpp", '"platform/kernel/process.h"'),
     ("platform/sdl/sdl_startup.cpp", '"platform/kernel/process.h"'),
