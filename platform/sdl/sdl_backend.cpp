@@ -8,24 +8,23 @@
 #include <climits>
 #include <vector>
 
-#include "platform/gdi/surface_mirroring.h"
 #include "platform/display/copy_stats.h"
-#include "platform/sdl/end_signals.h"
 #include "platform/display/held_drawing_wake.h"
 #include "platform/display/pointer_tracker.h"
 #include "platform/display/pump_schedule.h"
 #include "platform/display/refresh_schedule.h"
+#include "platform/display/vblank_lock.h"
+#include "platform/gdi/surface_mirroring.h"
+#include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/display/vblank_lock.h"
+#include "platform/sdl/sdl_x11_bridge.h"
+#include "platform/user/window_internal.h"
 #include "platform/x11/x11_dpi.h"
-#include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_mirrors.h"
-#include "platform/x11/x11_refresh.h"
 #include "platform/x11/x11_vblank_watch.h"
 #include "platform/x11/xscreensaver_window.h"
-#include "platform/user/window_internal.h"
 
 namespace platform::sdl {
 
@@ -38,8 +37,8 @@ public:
     // sent to a window just destroyed) would then be printed and end the process with 1.
     ~SdlBackend() override {
         if (videoAsked_ && videoReady_) windows_.DestroyAll();
-        CloseMirrors();
-        StopWatchingVblanks();
+        x11::CloseMirrors();
+        x11::StopWatchingVblanks();
         display::PrintCopyStatsIfAsked();
     }
 
@@ -48,10 +47,7 @@ public:
     // Asked at every GetDC and window rectangle: the driver, and so the answer, stay once video is up.
     int InterfaceScale() override {
         if (!Video()) return 1;
-        if (interfaceScale_ == 0) {
-            const char* driver = SDL_GetCurrentVideoDriver();
-            interfaceScale_ = driver != nullptr && SDL_strcmp(driver, "x11") == 0 ? X11InterfaceScale() : 1;
-        }
+        if (interfaceScale_ == 0) interfaceScale_ = OnX11() ? x11::X11InterfaceScale() : 1;
         return interfaceScale_;
     }
 
@@ -113,7 +109,7 @@ public:
 
     void MoveCursor(POINT screenPoint) override {
         // xscreensaver's pointer is not ours to move: the position is only noted.
-        if (!Video() || InXScreenSaverWindow()) {
+        if (!Video() || x11::InXScreenSaverWindow()) {
             pointer_.Reset(screenPoint);
             return;
         }
@@ -129,7 +125,7 @@ public:
         // Every SetCursor lands here; the host hears only of changes.
         if (visible == cursorVisible_) return;
         cursorVisible_ = visible;
-        if (Video() && !InXScreenSaverWindow()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        if (Video() && !x11::InXScreenSaverWindow()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
     bool WindowCreated(HWND window) override {
@@ -160,7 +156,7 @@ public:
     }
 
     std::shared_ptr<SurfaceMirror> MirrorBitmap(int width, int height) override {
-        return videoReady_ ? MirrorPixmap(width, height) : nullptr;
+        return videoReady_ ? x11::MirrorPixmap(width, height) : nullptr;
     }
 
 private:
@@ -173,7 +169,7 @@ private:
     // Sends what was asked of the display; a present starts the wait for the next refresh.
     void Flush() {
         windows_.NoteViews();
-        if (FlushMirrors()) refresh_.Sent(NowUs());
+        if (x11::FlushMirrors()) refresh_.Sent(NowUs());
     }
 
     // The monitor's refresh, asked of the display once there is a window to ask about, and again
@@ -188,7 +184,7 @@ private:
             watchingVblanks_ = !vblanksRefused_ && WatchVblanksOf(window);
             if (watchingVblanks_) {
                 vblanks_.Restart(refresh_.IntervalUs());
-                AskForVblank(vblanks_.NextMsc());
+                x11::AskForVblank(vblanks_.NextMsc());
                 vblanks_.Asked(NowUs());
             }
             display::NotePacing(modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default,
@@ -202,14 +198,14 @@ private:
     void HearVblanks() {
         notices_.clear();
         const uint64_t nowUs = NowUs();
-        if (TakeVblankNotices(nowUs, notices_)) refreshAsked_ = false;
+        if (x11::TakeVblankNotices(nowUs, notices_)) refreshAsked_ = false;
         if (!watchingVblanks_ || notices_.empty()) return;
         bool taken = false;
         for (const display::VblankNotice& notice : notices_) taken = vblanks_.Take(notice) || taken;
         if (taken && refresh_.Lock(vblanks_.VblankUs(), vblanks_.PeriodUs())) {
             display::NotePacing(display::Pacing::Vblanks, refresh_.IntervalUs());
         }
-        AskForVblank(vblanks_.NextMsc());
+        x11::AskForVblank(vblanks_.NextMsc());
         vblanks_.Asked(nowUs);
     }
 
@@ -243,11 +239,11 @@ private:
             return;
         }
         GiveUpVblanksIfUnanswered(NowUs());
-        if (!ReadyToWaitForVblanks()) {
+        if (!x11::ReadyToWaitForVblanks()) {
             HearVblanks();
             return;
         }
-        const int files[] = {connection, VblankWatchFile()};
+        const int files[] = {connection, x11::VblankWatchFile()};
         const unsigned ready = ReadyToWaitOnHost(any) ? WaitForEndSignalOrInputs(files, 2, timeoutMs) : 1u;
         if ((ready & 2u) != 0) HearVblanks();
         if ((ready & 1u) != 0) {
@@ -270,7 +266,7 @@ private:
                 int y = 0;
                 SDL_GetGlobalMouseState(&x, &y);
                 pointer_.Reset(POINT{x, y});
-                if (!InXScreenSaverWindow()) SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
+                if (!x11::InXScreenSaverWindow()) SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
             }
         }
         return videoReady_;

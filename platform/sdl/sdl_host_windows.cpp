@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <ranges>
 
+#include "platform/display/copy_stats.h"
 #include "platform/gdi/surface_mirroring.h"
 #include "platform/kernel/codepage.h"
-#include "platform/display/copy_stats.h"
 #include "platform/user/window_internal.h"
+#include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
 
@@ -56,7 +57,7 @@ bool HostWindows::Create(HWND window, SIZE screen) {
     if (placement.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const std::string title = text::ToUtf8(record->text);
     SDL_Window* created =
-        InXScreenSaverWindow()
+        x11::InXScreenSaverWindow()
             ? CreateWindowInXScreenSaverWindow(placement)
             : SDL_CreateWindow(title.c_str(), placement.x, placement.y, placement.width, placement.height, flags);
     if (created == nullptr) return false;
@@ -105,7 +106,7 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     host.shown = visible;
     host.enabled = enabled;
     if (visible && !wasShown) {
-        if (!ShowsOnRootWindow()) SDL_ShowWindow(w);
+        if (!x11::ShowsOnRootWindow()) SDL_ShowWindow(w);
         if (record->surface && host.mirror) {
             Mirror(host, record->surface);
         } else if (record->surface) {
@@ -116,7 +117,7 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     } else if (!visible && wasShown) {
         // An unmapped window keeps no pixels; one that is going needs none.
         StopMirroring(host, !record->destroying);
-        if (!ShowsOnRootWindow()) SDL_HideWindow(w);
+        if (!x11::ShowsOnRootWindow()) SDL_HideWindow(w);
         if (focused_ == window) FocusNext(window);
     } else if (visible && enabled && !wasEnabled) {
         // The owner of a message box that has already gone takes the keyboard back.
@@ -208,7 +209,7 @@ void HostWindows::PresentAll(Uint32 hostId) {
     Show(it->second, surface, Whole(surface));
 }
 
-void HostWindows::DrawnOnByOthers(const X11Mirror& mirror) {
+void HostWindows::DrawnOnByOthers(const x11::X11Mirror& mirror) {
     for (auto& [window, host] : hosts_) {
         const gdi::SurfacePtr surface = host.mirrored.lock();
         if (host.mirror.get() == &mirror && surface && surface->mirror == host.mirror) surface->view = gdi::MirrorView{};
@@ -249,7 +250,7 @@ void HostWindows::Focus(HWND window) {
     auto it = hosts_.find(window);
     if (it == hosts_.end()) return;
     // Inside xscreensaver's window the keyboard stays where xscreensaver has it.
-    if (!InXScreenSaverWindow()) {
+    if (!x11::InXScreenSaverWindow()) {
         SDL_RaiseWindow(it->second.window.get());
         SDL_SetWindowInputFocus(it->second.window.get());
     }

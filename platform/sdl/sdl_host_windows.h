@@ -10,10 +10,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/gdi/gdi_internal.h"
 #include "platform/display/window_placement.h"
-#include "platform/x11/x11_mirrors.h"
-#include "platform/x11/xscreensaver_window.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/sdl/sdl_x11_bridge.h"
 #include "platform/win32.h"
 
 namespace platform::sdl {
@@ -38,7 +37,7 @@ public:
     // Puts the whole surface on screen again: the host lost the window's pixels.
     void PresentAll(Uint32 hostId);
     // Someone else drew on the window that `mirror` stands for: it shows no known view any more.
-    void DrawnOnByOthers(const X11Mirror& mirror);
+    void DrawnOnByOthers(const x11::X11Mirror& mirror);
     // Tells each window's mirror whether the window shows a view, before a flush ends our drawing.
     void NoteViews();
 
@@ -65,7 +64,7 @@ private:
         bool enabled = true;
         // The window held by the X server, and the surface it mirrors while the window is shown;
         // without it the surface is presented through SDL's window surface.
-        std::shared_ptr<X11Mirror> mirror;
+        std::shared_ptr<x11::X11Mirror> mirror;
         std::weak_ptr<gdi::Surface> mirrored;
     };
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_input.h"
 
 #include "platform/sdl/sdl_key_map.h"
-#include "platform/x11/xscreensaver_window.h"
+#include "platform/sdl/sdl_x11_bridge.h"
 
 namespace platform::sdl {
 
@@ -85,7 +85,7 @@ bool TranslateEvent(const SDL_Event& event, HostWindows& windows, display::Point
     case SDL_WINDOWEVENT:
         return TranslateWindowEvent(event.window, windows, out);
     case SDL_SYSWMEVENT:
-        if (X11Mirror* drawnOn = ForeignlyDrawnMirror(event.syswm.msg)) {
+        if (x11::X11Mirror* drawnOn = ForeignlyDrawnMirror(event.syswm.msg)) {
             windows.DrawnOnByOthers(*drawnOn);
             return false;
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display/nothing_shows.h"
+#include "platform/sdl/sdl_x11_bridge.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/xscreensaver_window.h"
 
@@ -35,7 +36,7 @@ std::string DisplaysTried() {
 // (Wayland's library, with no Wayland display) or "succeed" with no screen at all (offscreen).
 const char* DisplayDrivers() {
     // xscreensaver's window is on the X display.
-    if (InXScreenSaverWindow()) return Named("DISPLAY") ? "x11" : nullptr;
+    if (x11::InXScreenSaverWindow()) return Named("DISPLAY") ? "x11" : nullptr;
     const bool x = Named("DISPLAY");
     const bool wayland = Named("WAYLAND_DISPLAY");
     if (x && wayland) return "x11,wayland";
@@ -47,8 +48,8 @@ const char* DisplayDrivers() {
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
-        display::SayWhyNothingShows(InXScreenSaverWindow()
-                               ? XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
+        display::SayWhyNothingShows(x11::InXScreenSaverWindow()
+                               ? x11::XScreenSaverWindowSetting() + " names a window, but DISPLAY is not set"
                                : "no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
@@ -63,10 +64,10 @@ bool OpenVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A click on an inactive window is delivered as well as activating it, as on the platform.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    LeaveOnLostDisplay();
+    x11::LeaveOnLostDisplay();
     errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const std::string why = Named("DISPLAY") ? WhyXDisplayDoesNotOpen(errno) : "";
+        const std::string why = Named("DISPLAY") ? x11::WhyXDisplayDoesNotOpen(errno) : "";
         display::SayWhyNothingShows("cannot open " + DisplaysTried() + why);
         return false;
     }
@@ -75,14 +76,18 @@ bool OpenVideo() {
         display::SayWhyNothingShows(DisplaysTried() + " has no screen");
         return false;
     }
-    IgnoreX11Errors();
+    if (OnX11()) x11::IgnoreX11Errors();
     // Again, in case SDL put in its own.
-    LeaveOnLostDisplay();
-    std::string noWindow;
-    if (InXScreenSaverWindow() && !OpenXScreenSaverWindow(noWindow)) {
-        SDL_Quit();
-        display::SayWhyNothingShows(noWindow);
-        return false;
+    x11::LeaveOnLostDisplay();
+    if (x11::InXScreenSaverWindow()) {
+        std::string noWindow;
+        if (!x11::OpenXScreenSaverWindow(noWindow)) {
+            SDL_Quit();
+            display::SayWhyNothingShows(noWindow);
+            return false;
+        }
+        // X's news of that window and of ours inside it comes through SDL's queue.
+        HearX11Events();
     }
     // Keys arrive as key events only: WM_CHAR comes from TranslateMessage, not from an input method.
     SDL_StopTextInput();
@@ -99,7 +104,7 @@ bool StartVideo() {
 SIZE DisplaySize() {
     SDL_Rect bounds{};
     if (!StartVideo()) return SIZE{0, 0};
-    if (InXScreenSaverWindow()) return XScreenSaverWindowSize();
+    if (x11::InXScreenSaverWindow()) return x11::XScreenSaverWindowSize();
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return SIZE{0, 0};
     return SIZE{bounds.w, bounds.h};
 }

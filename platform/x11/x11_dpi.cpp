@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 namespace {
 
@@ -55,4 +55,4 @@ int X11InterfaceScale() {
     return scale;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

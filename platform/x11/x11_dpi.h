@@ -2,7 +2,7 @@
 // asks for, as desktop settings apps set it (xrdb, or the desktop's own settings daemon).
 #pragma once
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 // From the text of a resource database (RESOURCE_MANAGER): max(1, round(Xft.dpi / 96)); 1 when
 // the database is missing or has no usable Xft.dpi.
@@ -11,4 +11,4 @@ int InterfaceScaleFromResources(const char* resources);
 // 1 when there is none.
 int X11InterfaceScale();
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -32,7 +32,7 @@ TEST(X11InterfaceScale, XftDpiGivesTheNearestWholeFactorOfNinetySix) {
         {"Xft.dpi:\t192", 2},  // no newline at the end
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::sdl::InterfaceScaleFromResources(c.resources), c.scale)
+        EXPECT_EQ(platform::x11::InterfaceScaleFromResources(c.resources), c.scale)
             << (c.resources != nullptr ? c.resources : "(none)");
     }
 }

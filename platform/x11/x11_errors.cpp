@@ -1,6 +1,5 @@
 #include "platform/x11/x11_errors.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <signal.h>
@@ -16,15 +15,11 @@
 
 #include "platform/display/nothing_shows.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 namespace {
 
-// Xlib's handler signature, with its display and event records left opaque.
-using ErrorHandler = int (*)(void* display, void* errorEvent);
-using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
-
-int DropError(void*, void*) { return 0; }
+int DropError(Display*, XErrorEvent*) { return 0; }
 
 std::atomic<int> exitCodeOnLoss{1};
 std::atomic<bool> leaving{false};
@@ -47,15 +42,9 @@ std::atomic<bool> leaving{false};
 
 }  // namespace
 
-void IgnoreX11Errors() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-    // SDL loads Xlib itself; this finds the same library. It stays loaded with the handler in it.
-    void* xlib = SDL_LoadObject("libX11.so.6");
-    if (xlib == nullptr) return;
-    auto set = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-    if (set != nullptr) set(DropError);
-}
+// A library that loads Xlib itself by its name (SDL does) finds this same one, which the program
+// links: the handler is the process's.
+void IgnoreX11Errors() { XSetErrorHandler(DropError); }
 
 std::string WhyXOpenFailed(int error) {
     // Only these say something true about the process or the system. Others are left behind by
@@ -94,4 +83,4 @@ void LeaveOnLostDisplay() {
     XSetIOErrorHandler(Leave);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

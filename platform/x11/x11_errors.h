@@ -4,20 +4,20 @@
 
 #include <string>
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 // Xlib's default handler prints a report and ends the process, and its reports are asynchronous:
-// a request about a window that a second connection of SDL's has just destroyed (SDL wakes its
-// event wait through one) may fail long after. Our windows' lives are ours to track, so such
-// errors are dropped. Does nothing unless SDL runs on X.
+// a request about a window that another connection has just destroyed (SDL wakes its event wait
+// through a second one) may fail long after. Our windows' lives are ours to track, so such errors
+// are dropped.
 void IgnoreX11Errors();
 
 // After XOpenDisplay failed with `error` (errno): ": " and the system's reason in its own words,
 // when the cause lies in this process or system (out of descriptors or memory, no permission)
 // rather than in no server listening there; empty otherwise.
 std::string WhyXOpenFailed(int error);
-// The same for the display of the environment, after SDL could not start on it with errno at
-// `errorAfterStart`: SDL does not keep the reason, so the display is tried once more.
+// The same for the display of the environment, after the windows' library could not start on it
+// with errno at `errorAfterStart`: it does not keep the reason, so the display is tried once more.
 std::string WhyXDisplayDoesNotOpen(int errorAfterStart);
 
 // The exit code of a run whose X connection is lost; 1 until set.
@@ -29,4 +29,4 @@ void SetExitCodeOnLostDisplay(int code);
 // put in a handler of its own.
 void LeaveOnLostDisplay();
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

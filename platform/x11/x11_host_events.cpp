@@ -1,19 +1,10 @@
 #include "platform/x11/x11_host_events.h"
 
+#include <X11/Xlib.h>
+
 #include "platform/display/flush_schedule.h"
-#include "platform/x11/x11_window_of.h"
 
-namespace platform::sdl {
-
-namespace {
-
-Display* DisplayOf(SDL_Window* window) {
-    Display* display = nullptr;
-    Window drawable = 0;
-    return X11WindowOf(window, display, drawable) ? display : nullptr;
-}
-
-}  // namespace
+namespace platform::x11 {
 
 void FlushHost(Display* display) {
     static Display* flushedDisplay = nullptr;
@@ -27,17 +18,11 @@ void FlushHost(Display* display) {
     flushes.Flushed(NextRequest(display));
 }
 
-int HostConnectionFile(SDL_Window* window) {
-    Display* display = DisplayOf(window);
-    return display == nullptr ? -1 : ConnectionNumber(display);
-}
-
-bool ReadyToWaitOnHost(SDL_Window* window) {
-    Display* display = DisplayOf(window);
+bool ReadyToWaitOnHost(Display* display) {
     if (display == nullptr) return false;
     FlushHost(display);
     // QueuedAlready neither reads nor writes the connection.
     return XEventsQueued(display, QueuedAlready) == 0;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -1,24 +1,21 @@
 #include "platform/x11/x11_mirrors.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
 #include "platform/display/copy_stats.h"
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_shared_pixels.h"
-#include "platform/x11/x11_window_of.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 struct X11Connection {
-    Display* display = nullptr;  // SDL's own, so that our requests stay in order with SDL's
+    Display* display = nullptr;  // the windows' own, so that our requests stay in order with theirs
     Window root = 0;
     Visual* visual = nullptr;
     GC gc = nullptr;
@@ -117,8 +114,6 @@ bool X11Mirror::WatchForeignDrawing() {
     damage_ = XDamageCreate(connection_->display, drawable_, XDamageReportNonEmpty);
     if (damage_ == 0) return false;
     connection_->windows.push_back(this);
-    // Damage reports come through SDL's queue.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
@@ -208,12 +203,9 @@ bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
     return true;
 }
 
-std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window) {
-    Display* display = nullptr;
-    Window drawable = 0;
-    if (!X11WindowOf(window, display, drawable)) return nullptr;
+std::shared_ptr<X11Mirror> MirrorWindow(Display* display, Window drawable) {
     XWindowAttributes attributes{};
-    if (display == nullptr || !HoldsOurPixels(display, drawable, attributes)) return nullptr;
+    if (display == nullptr || drawable == 0 || !HoldsOurPixels(display, drawable, attributes)) return nullptr;
     std::shared_ptr<X11Connection>& connection = Connection();
     if (!connection) {
         XGCValues values{};
@@ -252,10 +244,7 @@ std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height) {
     return std::make_shared<X11Mirror>(connection, pixmap, true);
 }
 
-void SharePixelsWithX11() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SetPixelMemory(SharedPixelMemory());
-}
+void SharePixelsWithX11() { SetPixelMemory(SharedPixelMemory()); }
 
 bool FlushMirrors() {
     const std::shared_ptr<X11Connection>& connection = Connection();
@@ -268,12 +257,9 @@ bool FlushMirrors() {
     return presented;
 }
 
-X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message) {
+X11Mirror* ForeignlyDrawnMirror(const XEvent& event) {
     const std::shared_ptr<X11Connection>& connection = Connection();
-    if (!connection || connection->damageEvents < 0 || message == nullptr || message->subsystem != SDL_SYSWM_X11) {
-        return nullptr;
-    }
-    const XEvent& event = message->msg.x11.event;
+    if (!connection || connection->damageEvents < 0) return nullptr;
     if (event.type != connection->damageEvents + XDamageNotify) return nullptr;
     const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
     for (X11Mirror* window : connection->windows) {
@@ -294,4 +280,4 @@ void CloseMirrors() {
     connection.reset();
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -1,19 +1,18 @@
-// Surfaces held by the X server that SDL's windows are on: a pixmap for a bitmap, the window
-// itself for a window. Copies between them, and solid fills, are then made by the server, and the
-// client uploads only what it drew. Used only where the server's pixels are our own XRGB words:
-// a TrueColor visual of depth 24 in 32-bit pixels of this machine's byte order. Elsewhere (another
-// SDL driver, another visual) windows keep to SDL's own window surface.
+// Surfaces held by the X server that our windows are on: a pixmap for a bitmap, the window itself
+// for a window. Copies between them, and solid fills, are then made by the server, and the client
+// uploads only what it drew. Used only where the server's pixels are our own XRGB words: a
+// TrueColor visual of depth 24 in 32-bit pixels of this machine's byte order. Elsewhere (another
+// display system, another visual) windows keep to the back end's own way of showing pixels.
 #pragma once
-
-#include <SDL.h>
 
 #include <deque>
 #include <memory>
 
 #include "platform/backend.h"
 #include "platform/display/damage_watch.h"
+#include "platform/x11/x11_types.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 struct X11Connection;
 
@@ -37,6 +36,7 @@ public:
     // Follows what others draw on the window (another client, the server's own painting), told
     // apart from our own drawing by the requests that caused it. False where the server cannot.
     bool WatchForeignDrawing();
+    bool WatchesForeignDrawing() const { return damage_ != 0; }
     // A report of drawing on the window: true when it was not ours.
     bool ForeignDrawing(unsigned long serial) const;
     // Our drawing so far is done: what is drawn on the window from now on, until our next request
@@ -66,18 +66,19 @@ private:
     bool showsView_ = true;
 };
 
-// The mirror of an SDL window, or null when the window cannot hold our pixels as they are.
-std::shared_ptr<X11Mirror> MirrorWindow(SDL_Window* window);
+// The mirror of a window on `display`, the connection that made it, or null when the window cannot
+// hold our pixels as they are. Its damage is reported on that connection (ForeignlyDrawnMirror).
+std::shared_ptr<X11Mirror> MirrorWindow(Display* display, Window window);
 // A pixmap on the display of the windows mirrored so far; null before the first one, or when
 // the server refuses it (too large, out of memory).
 std::shared_ptr<SurfaceMirror> MirrorPixmap(int width, int height);
-// On SDL's X11 driver, large surfaces made from now on live in memory that the server reads in place.
+// Large surfaces made from now on live in memory that the server reads in place.
 void SharePixelsWithX11();
 // Sends what was asked of the server so far; true when that drew on a window (a present).
 bool FlushMirrors();
-// The window mirror that an X event received through SDL reports someone else drew on, or null.
-X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message);
+// The window mirror that an X event on the windows' connection reports someone else drew on, or null.
+X11Mirror* ForeignlyDrawnMirror(const XEvent& event);
 // At the process's end: mirrors that outlive the back end send nothing more.
 void CloseMirrors();
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

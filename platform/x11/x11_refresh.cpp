@@ -3,9 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/x11/x11_window_of.h"
-
-namespace platform::sdl {
+namespace platform::x11 {
 namespace {
 
 double RateOfMode(const XRRScreenResources& resources, RRMode id) {
@@ -22,12 +20,9 @@ double RateOfMode(const XRRScreenResources& resources, RRMode id) {
 
 }  // namespace
 
-double RefreshRateOf(SDL_Window* window) {
-    Display* display = nullptr;
-    Window drawable = 0;
-    if (!X11WindowOf(window, display, drawable)) return 0;
+double RefreshRateOf(Display* display, Window drawable) {
     int events = 0, errors = 0, major = 0, minor = 0;
-    if (display == nullptr || !XRRQueryExtension(display, &events, &errors) || !XRRQueryVersion(display, &major, &minor) ||
+    if (display == nullptr || drawable == 0 || !XRRQueryExtension(display, &events, &errors) || !XRRQueryVersion(display, &major, &minor) ||
         major < 1 || (major == 1 && minor < 3)) {
         return 0;
     }
@@ -56,4 +51,4 @@ double RefreshRateOf(SDL_Window* window) {
     return under != 0 ? under : first;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -8,7 +8,7 @@
 
 #include "platform/x11/x11_shm_completion.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 namespace {
 
 // Smaller blocks (sprites, icons) are uploaded once, if at all: not worth a segment each.
@@ -142,4 +142,4 @@ void PutShared(Display* display, Drawable drawable, GC gc, XImage& image, XShmSe
 
 void ForgetSharedPixelsDisplay() { Instance().ForgetDisplay(); }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

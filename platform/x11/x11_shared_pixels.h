@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 // The process's one, never destroyed.
 PixelMemory* SharedPixelMemory();
@@ -25,4 +25,4 @@ void PutShared(Display* display, Drawable drawable, GC gc, XImage& image, XShmSe
 // the connection.
 void ForgetSharedPixelsDisplay();
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

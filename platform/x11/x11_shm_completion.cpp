@@ -6,7 +6,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shm.h>
 
-namespace platform::sdl {
+namespace platform::x11 {
 namespace {
 
 unsigned long readThrough = 0;
@@ -31,4 +31,4 @@ void ShmReadThroughAtLeast(unsigned long serial) {
     if (serial > readThrough) readThrough = serial;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -5,7 +5,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 // From now on the display's reports are noted. Call once, after the MIT-SHM extension's first use.
 void NoteShmCompletions(Display* display);
@@ -14,4 +14,4 @@ unsigned long ShmReadThrough();
 // The server has done every request up to `serial` (a round trip's reply came after it).
 void ShmReadThroughAtLeast(unsigned long serial);
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

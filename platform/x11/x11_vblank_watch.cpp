@@ -6,9 +6,7 @@
 
 #include <fcntl.h>
 
-#include "platform/x11/x11_window_of.h"
-
-namespace platform::sdl {
+namespace platform::x11 {
 
 namespace {
 
@@ -56,10 +54,8 @@ bool Open(Display* host) {
 
 }  // namespace
 
-bool WatchVblanksOf(SDL_Window* window) {
-    Display* host = nullptr;
-    Window drawable = 0;
-    if (!X11WindowOf(window, host, drawable) || !Open(host) || watch.presentOpcode < 0) return false;
+bool WatchVblanksOf(Display* host, Window drawable) {
+    if (host == nullptr || drawable == 0 || !Open(host) || watch.presentOpcode < 0) return false;
     if (drawable == watch.window) return true;
     // A window that has gone took its selection with it; the error of freeing it is dropped.
     if (watch.selection != 0) XPresentFreeInput(watch.display, watch.window, watch.selection);
@@ -122,4 +118,4 @@ void StopWatchingVblanks() {
     watch.opened = true;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

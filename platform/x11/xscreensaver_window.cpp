@@ -1,6 +1,5 @@
 #include "platform/x11/xscreensaver_window.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -12,9 +11,8 @@
 #include "platform/display/nothing_shows.h"
 #include "platform/display/window_id_text.h"
 #include "platform/x11/x11_errors.h"
-#include "platform/x11/x11_window_of.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 namespace {
 
@@ -29,7 +27,7 @@ Display* connection = nullptr;
 Window host = 0;
 SIZE hostSize{};
 std::set<Window> children;
-// SDL's connection hears of the host's changes, in SDL's queue.
+// The windows' connection hears of the host's changes.
 bool hostWatched = false;
 
 const char* Variable() {
@@ -38,18 +36,6 @@ const char* Variable() {
 }
 
 const char* NamedId() { return idGiven ? givenId.c_str() : Variable(); }
-
-Window XWindowOf(SDL_Window* window) {
-    Display* display = nullptr;
-    Window drawable = 0;
-    return X11WindowOf(window, display, drawable) ? drawable : 0;
-}
-
-Display* SdlConnectionOf(SDL_Window* window) {
-    Display* display = nullptr;
-    Window drawable = 0;
-    return X11WindowOf(window, display, drawable) ? display : nullptr;
-}
 
 std::string DisplayName() {
     const char* display = std::getenv("DISPLAY");
@@ -111,38 +97,18 @@ bool OpenXScreenSaverWindow(std::string& why) {
     }
     host = id;
     hostSize = SIZE{attributes.width, attributes.height};
-    // X's news of the children's end comes through SDL's queue.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
 SIZE XScreenSaverWindowSize() { return hostSize; }
 
-namespace {
-
-// SDL adopts the root window itself: the run draws on it as the desktop's background is drawn,
-// below every other window. It hears only of its exposure and of the screen's new sizes.
-SDL_Window* AdoptRootWindow() {
-    SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
-    if (adopted == nullptr) {
-        display::SayWhyNothingShows(NoWindow());
-        return nullptr;
-    }
-    if (Display* sdl = SdlConnectionOf(adopted)) {
-        XSelectInput(sdl, host, ExposureMask | StructureNotifyMask);
-        hostWatched = true;
-        XFlush(sdl);
-    }
-    return adopted;
-}
-
-}  // namespace
-
 bool ShowsOnRootWindow() { return onRoot && host != 0; }
 
-SDL_Window* CreateWindowInXScreenSaverWindow(const display::Placement& placement) {
-    if (connection == nullptr) return nullptr;
-    if (onRoot) return AdoptRootWindow();
+Window MakeWindowInXScreenSaverWindow(const display::Placement& placement) {
+    if (connection == nullptr) return 0;
+    // The root window itself is adopted: the run draws on it as the desktop's background is drawn,
+    // below every other window.
+    if (onRoot) return host;
     const int screen = DefaultScreen(connection);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(connection, screen);
@@ -155,58 +121,66 @@ SDL_Window* CreateWindowInXScreenSaverWindow(const display::Placement& placement
                                        DefaultVisual(connection, screen), CWBackPixel | CWBorderPixel | CWColormap,
                                        &attributes);
     XMapWindow(connection, child);
-    // SDL's connection must find the window. It is not there if X refused it a parent of that
-    // window's kind (InputOnly), or if xscreensaver's window has just gone: that ends the run in
-    // silence, as its going does later.
+    // The windows' connection must find the window. It is not there if X refused it a parent of
+    // that window's kind (InputOnly), or if xscreensaver's window has just gone: that ends the run
+    // in silence, as its going does later.
     XWindowAttributes created{};
     if (XGetWindowAttributes(connection, child, &created) == 0) {
         XWindowAttributes hostNow{};
         if (XGetWindowAttributes(connection, host, &hostNow) != 0) display::SayWhyNothingShows(NoWindow());
-        return nullptr;
+        return 0;
     }
-    SDL_Window* adopted = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(child)));
-    if (adopted == nullptr) {
-        XDestroyWindow(connection, child);
+    return child;
+}
+
+void AdoptionRefused(Window window) {
+    if (window != host) {
+        XDestroyWindow(connection, window);
         XFlush(connection);
-        display::SayWhyNothingShows(NoWindow());
-        return nullptr;
     }
-    // SDL selects input on the windows it adopts: these hear only of their exposure and their end.
-    // The host is watched for its size, through the same queue.
-    if (Display* sdl = SdlConnectionOf(adopted)) {
-        XSelectInput(sdl, child, ExposureMask | StructureNotifyMask);
-        if (!hostWatched) XSelectInput(sdl, host, StructureNotifyMask);
+    display::SayWhyNothingShows(NoWindow());
+}
+
+bool ListenOnAdopted(Display* adopter, Window window) {
+    if (window == host) {
+        // The root window hears only of its exposure and of the screen's new sizes.
+        if (adopter != nullptr) {
+            XSelectInput(adopter, host, ExposureMask | StructureNotifyMask);
+            hostWatched = true;
+            XFlush(adopter);
+        }
+        return true;
+    }
+    // The windows' library selects input on the windows it adopts: these hear only of their
+    // exposure and their end. The host is watched for its size, on the same connection.
+    if (adopter != nullptr) {
+        XSelectInput(adopter, window, ExposureMask | StructureNotifyMask);
+        if (!hostWatched) XSelectInput(adopter, host, StructureNotifyMask);
         hostWatched = true;
-        // A host window destroyed before SDL's connection listened sent it no word of the child's
+        // A host window destroyed before that connection listened sent it no word of the child's
         // end, and the run would go on drawing into nothing. A round trip after the selection finds
         // out, and the run ends as that word would have ended it.
         XWindowAttributes listened{};
-        if (XGetWindowAttributes(sdl, child, &listened) == 0) {
-            SDL_DestroyWindow(adopted);
-            return nullptr;
-        }
+        if (XGetWindowAttributes(adopter, window, &listened) == 0) return false;
     }
-    children.insert(child);
-    return adopted;
-}
-
-bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const display::Placement& placement) {
-    const Window x = XWindowOf(window);
-    // The root window is the screen: it keeps its place and size, whatever ours asks.
-    if (x != 0 && onRoot && x == host) return true;
-    Display* sdl = window != nullptr ? SdlConnectionOf(window) : nullptr;
-    if (x == 0 || children.count(x) == 0 || sdl == nullptr) return false;
-    // On SDL's connection, so that what is drawn after it lands in the new size; SDL takes the new
-    // size from the server's news of it.
-    XMoveResizeWindow(sdl, x, placement.x, placement.y, static_cast<unsigned>(std::max(placement.width, 1)),
-                      static_cast<unsigned>(std::max(placement.height, 1)));
-    XFlush(sdl);
+    children.insert(window);
     return true;
 }
 
-bool TakeHostResize(const SDL_SysWMmsg* message) {
-    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 || host == 0) return false;
-    const XEvent& event = message->msg.x11.event;
+bool PlaceWindowInXScreenSaverWindow(Display* adopter, Window x, const display::Placement& placement) {
+    // The root window is the screen: it keeps its place and size, whatever ours asks.
+    if (x != 0 && onRoot && x == host) return true;
+    if (x == 0 || children.count(x) == 0 || adopter == nullptr) return false;
+    // On the windows' connection, so that what is drawn after it lands in the new size; the
+    // windows' library takes the new size from the server's news of it.
+    XMoveResizeWindow(adopter, x, placement.x, placement.y, static_cast<unsigned>(std::max(placement.width, 1)),
+                      static_cast<unsigned>(std::max(placement.height, 1)));
+    XFlush(adopter);
+    return true;
+}
+
+bool TakeHostResize(const XEvent& event) {
+    if (host == 0) return false;
     if (event.type != ConfigureNotify || event.xconfigure.window != host) return false;
     const SIZE size{event.xconfigure.width, event.xconfigure.height};
     if (size.cx == hostSize.cx && size.cy == hostSize.cy) return false;
@@ -214,26 +188,22 @@ bool TakeHostResize(const SDL_SysWMmsg* message) {
     return true;
 }
 
-void DestroyHostWindow(SDL_Window* window) {
-    const Window x = XWindowOf(window);
-    if (x != 0 && onRoot && x == host) {
-        // The root window shows its own background again, after everything drawn on it.
-        if (Display* sdl = SdlConnectionOf(window)) {
-            XClearWindow(sdl, x);
-            // Done before the program ends, not just sent: the next client sees the background.
-            XSync(sdl, False);
-        }
-    }
-    SDL_DestroyWindow(window);
+void ReleaseRootWindow(Display* adopter, Window x) {
+    if (x == 0 || !onRoot || x != host || adopter == nullptr) return;
+    // The root window shows its own background again, after everything drawn on it.
+    XClearWindow(adopter, x);
+    // Done before the program ends, not just sent: the next client sees the background.
+    XSync(adopter, False);
+}
+
+void DestroyChildWindow(Window x) {
     if (x == 0 || children.erase(x) == 0) return;
     XDestroyWindow(connection, x);
     XFlush(connection);
 }
 
-bool IsChildGone(const SDL_SysWMmsg* message) {
-    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& event = message->msg.x11.event;
+bool IsChildGone(const XEvent& event) {
     return event.type == DestroyNotify && children.count(event.xdestroywindow.window) != 0;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

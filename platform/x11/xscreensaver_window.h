@@ -1,19 +1,16 @@
 // xscreensaver runs each hack on a window of its own and names it in XSCREENSAVER_WINDOW. A save
-// run given one shows its windows inside it, as X child windows of our own that SDL adopts, and
-// that window's size is the screen's. The input is xscreensaver's: the children select none of it
+// run given one shows its windows inside it, as X child windows of our own that the windows'
+// library adopts (on the windows' connection), and that window's size is the screen's. The input is xscreensaver's: the children select none of it
 // (pointer events go on to the window below them), and nothing is grabbed, focused or warped.
 #pragma once
-
-#include <SDL.h>
 
 #include <string>
 
 #include "platform/display/window_placement.h"
 #include "platform/win32.h"
+#include "platform/x11/x11_types.h"
 
-struct SDL_SysWMmsg;
-
-namespace platform::sdl {
+namespace platform::x11 {
 
 // This run may show in xscreensaver's window (a save run); without the call the variable is
 // ignored. Called at start-up, before anything uses the display.
@@ -27,25 +24,35 @@ void UseRootWindow();
 bool InXScreenSaverWindow();
 // "XSCREENSAVER_WINDOW=" and the variable's value, for the line that says the run cannot show.
 std::string XScreenSaverWindowSetting();
-// Looks the window up on a connection of our own, once SDL runs on the X display; false, with
-// the reason in `why`, when the variable names no window there.
+// Looks the window up on a connection of our own, once the windows' library runs on the X display;
+// false, with the reason in `why`, when the variable names no window there. X's news of that
+// window and of ours inside it comes on the windows' connection: the caller passes it on.
 bool OpenXScreenSaverWindow(std::string& why);
 // The window's size when it was looked up.
 SIZE XScreenSaverWindowSize();
-// A child of that window where `placement` puts a top-level window, mapped, and adopted by SDL
-// (on the root window, the root window itself); null when X or SDL refuse it.
-SDL_Window* CreateWindowInXScreenSaverWindow(const display::Placement& placement);
+// The X window to adopt where `placement` puts a top-level window: a child of that window, mapped
+// (on the root window, the root window itself); 0 when X refuses it, which it says in the one line
+// unless xscreensaver's window has gone.
+Window MakeWindowInXScreenSaverWindow(const display::Placement& placement);
+// The windows' library could not adopt `window`: it goes, and the run says why nothing shows.
+void AdoptionRefused(Window window);
+// `window` was adopted on `connection`, the windows' own (null when there is none): it hears only
+// of its exposure and its end there, and of xscreensaver's window's size. False when
+// xscreensaver's window has gone meanwhile: the adopted window is to be destroyed.
+bool ListenOnAdopted(Display* connection, Window window);
 // True when the run draws on the root window itself, which is never shown, hidden or moved.
 bool ShowsOnRootWindow();
-// Gives one of those children its new place and size; false for any other window.
-bool PlaceWindowInXScreenSaverWindow(SDL_Window* window, const display::Placement& placement);
-// True when SDL reports X's news that xscreensaver's window has a new size, which is then the
-// screen's (xscreensaver-settings' preview follows its dialog's size).
-bool TakeHostResize(const SDL_SysWMmsg* message);
-// Destroys an SDL window, and the X window under it when it is one of those children.
-void DestroyHostWindow(SDL_Window* window);
-// True when SDL reports X's news that one of those children was destroyed without our asking:
+// Gives one of those children its new place and size, on `connection`; false for any other window.
+bool PlaceWindowInXScreenSaverWindow(Display* connection, Window window, const display::Placement& placement);
+// True when X's news is that xscreensaver's window has a new size, which is then the screen's
+// (xscreensaver-settings' preview follows its dialog's size).
+bool TakeHostResize(const XEvent& event);
+// Before an adopted window is destroyed: the root window shows its own background again.
+void ReleaseRootWindow(Display* connection, Window window);
+// After: the X window goes too, when it is one of those children.
+void DestroyChildWindow(Window window);
+// True when X's news is that one of those children was destroyed without our asking:
 // xscreensaver's window has gone, and everything inside it.
-bool IsChildGone(const SDL_SysWMmsg* message);
+bool IsChildGone(const XEvent& event);
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

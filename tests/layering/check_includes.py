@@ -104,17 +104,6 @@ KNOWN_BREAKS = {
     # Back ends that set KERNEL's command line at start-up.
     ("platform/headless/headless_backend.cpp", '"platform/kernel/process.h"'),
     ("platform/sdl/sdl_startup.cpp", '"platform/kernel/process.h"'),
-    # x11/ on SDL's types.
-    ("platform/x11/x11_errors.cpp", "<SDL.h>"),
-    ("platform/x11/x11_host_events.h", "<SDL.h>"),
-    ("platform/x11/x11_mirrors.cpp", "<SDL_syswm.h>"),
-    ("platform/x11/x11_mirrors.h", "<SDL.h>"),
-    ("platform/x11/x11_refresh.h", "<SDL.h>"),
-    ("platform/x11/x11_vblank_watch.h", "<SDL.h>"),
-    ("platform/x11/x11_window_of.cpp", "<SDL_syswm.h>"),
-    ("platform/x11/x11_window_of.h", "<SDL.h>"),
-    ("platform/x11/xscreensaver_window.cpp", "<SDL_syswm.h>"),
-    ("platform/x11/xscreensaver_window.h", "<SDL.h>"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
