@@ -2,34 +2,38 @@
 // then sit at the same offsets within their pages, so a copy between them never has its loads wait
 // on stores to an address that aliases modulo 4096 (4K aliasing): that made row copies three to
 // four times slower whenever the heap happened to place two surfaces a few bytes apart modulo 4096.
+// Its blocks come zeroed (pixel_pages.h) and making a pixel writes nothing, so that a vector
+// sized with resize() leaves the pages of a large block untouched.
 #pragma once
 
 #include <cstddef>
 #include <new>
+#include <utility>
+
+#include "platform/gdi/pixel_pages.h"
 
 namespace platform::gdi {
-
-// A block from the display back end's pixel memory (platform/backend.h), or null for the heap.
-void* AllocateDisplayPixels(std::size_t bytes);
-// False when the block is the heap's.
-bool FreeDisplayPixels(void* block);
 
 template <typename T>
 struct PageAlignedAllocator {
     using value_type = T;
-    static constexpr std::align_val_t kAlignment{4096};
 
     PageAlignedAllocator() = default;
     template <typename U>
     PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
 
     // Throws std::bad_alloc like the default allocator; MakeSurface turns that into a null surface.
-    T* allocate(std::size_t n) {
-        if (void* shared = AllocateDisplayPixels(n * sizeof(T))) return static_cast<T*>(shared);
-        return static_cast<T*>(::operator new(n * sizeof(T), kAlignment));
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelPages(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { FreePixelPages(p, n * sizeof(T)); }
+
+    // A pixel made without a value is left as the block has it: zero.
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
     }
-    void deallocate(T* p, std::size_t) {
-        if (!FreeDisplayPixels(p)) ::operator delete(p, kAlignment);
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     template <typename U>

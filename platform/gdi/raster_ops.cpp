@@ -155,8 +155,13 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
         } else {
             surface.Fetch();
         }
-        for (int row = 0; row < area.height; ++row) {
-            ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
+        if (solid && pixel == 0 && area.x == 0 && area.width == surface.width) {
+            // Whole rows of black: their pages go back to the system, as fresh as a new bitmap's.
+            ZeroPixelBytes(surface.Row(area.y), static_cast<size_t>(area.width) * area.height * sizeof(uint32_t));
+        } else {
+            for (int row = 0; row < area.height; ++row) {
+                ApplyRopRow(code, surface.Row(area.y + row) + area.x, nullptr, pattern, area.width);
+            }
         }
         if (!mirrored) surface.MarkDirty(part);
     }

@@ -3,6 +3,7 @@
 // back with GetPixel and GetDIBits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gdi/gdi_test_support.h"
@@ -101,6 +102,51 @@ TEST(PatBlt, EachOperationWithoutASource) {
     TestBitmap dst(kW, kH, target);
     EXPECT_FALSE(PatBlt(dst.dc(), 0, 0, 2, 2, SRCCOPY)) << "an operation that needs a source";
     EXPECT_EQ(dst.Read(), target);
+}
+
+// Black over whole rows of a bitmap large enough to span many pages, from and to rows that begin
+// and end inside a page, then drawing again where the black went.
+TEST(PatBlt, BlackOverWholeRowsOfALargeBitmap) {
+    constexpr int kW = 1030, kH = 70, kTileW = 103, kTileH = 7;
+    const Pixels tile = Pattern(kTileW, kTileH, 21);
+    TestBitmap source(kTileW, kTileH, tile);
+    Pixels patterned(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) patterned[static_cast<size_t>(y) * kW + x] = tile[(y % kTileH) * kTileW + x % kTileW];
+    }
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    struct Case {
+        const char* name;
+        int top, bottom;
+        bool fillRect;
+    };
+    const Case cases[] = {
+        {"every row", 0, kH, false}, {"rows inside pages", 3, 9, false}, {"the first row", 0, 1, false},
+        {"the last rows", 61, kH, false}, {"FillRect's black brush", 20, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBitmap bitmap(kW, kH);
+        for (int y = 0; y < kH; y += kTileH) {
+            for (int x = 0; x < kW; x += kTileW) BitBlt(bitmap.dc(), x, y, kTileW, kTileH, source.dc(), 0, 0, SRCCOPY);
+        }
+        ASSERT_EQ(bitmap.Read(), patterned);
+        if (c.fillRect) {
+            const RECT rows{0, c.top, kW, c.bottom};
+            FillRect(bitmap.dc(), &rows, black);
+        } else {
+            EXPECT_TRUE(PatBlt(bitmap.dc(), 0, c.top, kW, c.bottom - c.top, BLACKNESS));
+        }
+        Pixels expected = patterned;
+        std::fill(expected.begin() + static_cast<ptrdiff_t>(c.top) * kW,
+                  expected.begin() + static_cast<ptrdiff_t>(c.bottom) * kW, 0u);
+        EXPECT_EQ(bitmap.Read(), expected);
+        const int y = (c.top + c.bottom) / 2;
+        BitBlt(bitmap.dc(), 500, y, kTileW, 1, source.dc(), 0, 0, SRCCOPY);
+        std::copy_n(tile.begin(), kTileW, expected.begin() + static_cast<ptrdiff_t>(y) * kW + 500);
+        EXPECT_EQ(bitmap.Read(), expected) << "drawn on after the black";
+    }
+    DeleteObject(black);
 }
 
 TEST(BitBlt, ClipsToTheDestinationAndTheSourceAtEveryEdge) {

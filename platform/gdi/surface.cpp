@@ -79,7 +79,8 @@ SurfacePtr MakeSurface(int width, int height) {
         surface->id = ++lastId;
         surface->width = width;
         surface->height = height;
-        surface->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+        // Zero from the allocator; a large block's pages cost nothing until drawn on.
+        surface->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         return surface;
     } catch (const std::bad_alloc&) {
         return nullptr;
