@@ -84,10 +84,18 @@ uint32_t Combine(uint32_t a, uint32_t b) {
     return a;
 }
 
-// One destination row from the source rows of its run.
+// One destination row from the source rows of its run. Where each pixel shows one source pixel,
+// the row is a gather through the columns' first pixels.
 template <Fold fold>
-void StretchRow(const Surface& from, const Run& rows, const std::vector<Run>& columns, uint32_t* out) {
+void StretchRow(const Surface& from, const Run& rows, const std::vector<Run>& columns,
+                const std::vector<int32_t>& singles, uint32_t* out) {
     const size_t width = columns.size();
+    if (!singles.empty() && rows.count == 1) {
+        const uint32_t* line = from.pixels.data() + static_cast<size_t>(rows.first) * from.width;
+        const int32_t* index = singles.data();
+        for (size_t c = 0; c < width; ++c) out[c] = line[index[c]];
+        return;
+    }
     for (int64_t k = 0; k < rows.count; ++k) {
         const uint32_t* line = from.pixels.data() + static_cast<size_t>(rows.first + k) * from.width;
         for (size_t c = 0; c < width; ++c) {
@@ -108,6 +116,59 @@ bool TrimEmpty(std::vector<Run>& map, int64_t& start) {
     start += firstFull - map.begin();
     map = std::vector<Run>(firstFull, lastFull);
     return true;
+}
+
+// An axis's map as the last stretch with the same axis, visible part and source limits made it:
+// a saver stretches to the same few sizes again and again, so each is sampled once.
+struct AxisMap {
+    Axis axis;
+    int64_t visibleStart = 0, visibleEnd = 0, srcLow = 0, srcHigh = 0;
+    int keep = 0;
+    bool made = false;
+    int64_t start = 0;          // the first destination pixel drawn, after TrimEmpty
+    bool drawn = false;         // false: no source pixel is shown
+    std::vector<Run> runs;
+    std::vector<int32_t> singles;  // each run's first pixel where every run is one pixel; else empty
+
+    bool Matches(const Axis& a, int64_t from, int64_t to, int64_t low, int64_t high, int k) const {
+        return made && a.dstStart == axis.dstStart && a.dstLength == axis.dstLength && a.srcStart == axis.srcStart &&
+               a.srcLength == axis.srcLength && a.dstBackwards == axis.dstBackwards &&
+               a.srcBackwards == axis.srcBackwards && from == visibleStart && to == visibleEnd && low == srcLow &&
+               high == srcHigh && k == keep;
+    }
+};
+
+// Throws std::bad_alloc, leaving the cache to be made again.
+const AxisMap& MapOnce(AxisMap& cache, const Axis& axis, int64_t visibleStart, int64_t visibleEnd, int64_t srcLow,
+                       int64_t srcHigh, int keep) {
+    if (cache.Matches(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep)) return cache;
+    cache.made = false;
+    cache.runs = MapAxis(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep);
+    cache.start = visibleStart;
+    cache.drawn = TrimEmpty(cache.runs, cache.start);
+    cache.singles.clear();
+    if (cache.drawn && std::all_of(cache.runs.begin(), cache.runs.end(), [](const Run& r) { return r.count == 1; })) {
+        cache.singles.reserve(cache.runs.size());
+        for (const Run& r : cache.runs) cache.singles.push_back(static_cast<int32_t>(r.first));
+    }
+    cache.axis = axis;
+    cache.visibleStart = visibleStart;
+    cache.visibleEnd = visibleEnd;
+    cache.srcLow = srcLow;
+    cache.srcHigh = srcHigh;
+    cache.keep = keep;
+    cache.made = true;
+    return cache;
+}
+
+AxisMap& ColumnCache() {
+    static auto* cache = new AxisMap();
+    return *cache;
+}
+
+AxisMap& RowCache() {
+    static auto* cache = new AxisMap();
+    return *cache;
 }
 
 }  // namespace
@@ -137,9 +198,15 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     const bool keepOne = mode != BLACKONWHITE && mode != WHITEONBLACK;
 
     try {
-        std::vector<Run> columns = MapAxis(across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0);
-        std::vector<Run> rows = MapAxis(down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0);
-        if (!TrimEmpty(columns, x0) || !TrimEmpty(rows, y0)) return TRUE;
+        const AxisMap& acrossMap =
+            MapOnce(ColumnCache(), across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0);
+        if (!acrossMap.drawn) return TRUE;
+        const AxisMap& downMap = MapOnce(RowCache(), down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0);
+        if (!downMap.drawn) return TRUE;
+        const std::vector<Run>& columns = acrossMap.runs;
+        const std::vector<Run>& rows = downMap.runs;
+        x0 = acrossMap.start;
+        y0 = downMap.start;
         const int drawnWidth = static_cast<int>(columns.size());
         // Reading and writing the same surface: read from a copy.
         Surface copy;
@@ -152,19 +219,20 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         }
         std::vector<uint32_t> line(columns.size());
         const bool convert = dst.monochrome && !src.monochrome;
+        const std::vector<int32_t>& singles = acrossMap.singles;
         for (size_t i = 0; i < rows.size(); ++i) {
             // A growth shows the same source rows on consecutive lines: fold them once.
             if (i == 0 || rows[i].first != rows[i - 1].first || rows[i].count != rows[i - 1].count) {
                 if (rows[i].count == 0) continue;  // no source row: this line is not drawn
                 switch (mode) {
                     case BLACKONWHITE:
-                        StretchRow<Fold::And>(*from, rows[i], columns, line.data());
+                        StretchRow<Fold::And>(*from, rows[i], columns, singles, line.data());
                         break;
                     case WHITEONBLACK:
-                        StretchRow<Fold::Or>(*from, rows[i], columns, line.data());
+                        StretchRow<Fold::Or>(*from, rows[i], columns, singles, line.data());
                         break;
                     default:
-                        StretchRow<Fold::First>(*from, rows[i], columns, line.data());
+                        StretchRow<Fold::First>(*from, rows[i], columns, singles, line.data());
                         break;
                 }
                 if (convert) {
