@@ -6,11 +6,11 @@
 //   bitmap_pages
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/resident_memory.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 
@@ -20,15 +20,6 @@ constexpr int kWidth = 2 * 3840, kHeight = 2 * 2160;
 constexpr int kFigureWidth = 82, kFigureHeight = 103;
 constexpr int kFigureX = 3001, kFigureY = 2002;
 constexpr long kPage = 4096;
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 // The pages of a row-major 32-bit bitmap that a rectangle's pixels lie in, counted as if the
 // bitmap began on a page boundary.

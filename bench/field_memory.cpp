@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "bench/resident_memory.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr unsigned kDefaultLastTick = 10000;
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 struct Reading {
     unsigned tick = 0;
