@@ -9,14 +9,37 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KOPARU_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOPARU_LEAK_CHECK 1
+#endif
+#endif
+#if KOPARU_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform::sdl {
 
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How long the clean ending may take before the signal thread ends the process: well within the
+// second that a session's logout or an idle watcher allows, and far longer than a clean ending
+// takes when nothing holds the main thread.
+constexpr long kDeadlineNs = 400'000'000;
 
 std::atomic<bool> endRequested{false};
+// The first signal taken; the process ends by it. 0 until one arrives.
+std::atomic<int> endingSignal{0};
+// Set once the process's own exit has begun: the deadline no longer applies.
+std::atomic<bool> exiting{false};
 // The SDL event that wakes SDL's wait; 0 until SDL's video has started.
 std::atomic<Uint32> wakeEvent{0};
 // Written on each signal, for waits that are not SDL's. Never full for long: every wait drains it.
@@ -24,11 +47,69 @@ int wakePipe[2] = {-1, -1};
 
 sigset_t watched;
 
+// Ends the process by `signal`: its default action is put back and it is raised in this thread,
+// where it is no longer blocked.
+[[noreturn]] void EndBySignal(int signal) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // not reached: the default action of every watched signal ends the process
+}
+
+// At exit, once the clean ending is done: a run that a signal ended ends by it.
+void EndByTakenSignal() {
+    const int signal = endingSignal.load();
+    if (signal == 0) return;
+    exiting.store(true);
+    std::fflush(nullptr);
+#if KOPARU_LEAK_CHECK
+    // The leak check would otherwise run only at an ordinary exit.
+    __lsan_do_leak_check();
+#endif
+    EndBySignal(signal);
+}
+
+timespec Later(long nanoseconds) {
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    at.tv_nsec += nanoseconds;
+    at.tv_sec += at.tv_nsec / 1'000'000'000;
+    at.tv_nsec %= 1'000'000'000;
+    return at;
+}
+
+long NanosecondsUntil(const timespec& at) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (at.tv_sec - now.tv_sec) * 1'000'000'000L + (at.tv_nsec - now.tv_nsec);
+}
+
 void* TakeSignals(void*) {
     const sigset_t signals = watched;
+    timespec deadline{};
     for (;;) {
         int taken = 0;
-        if (sigwait(&signals, &taken) != 0) continue;
+        if (endingSignal.load() == 0) {
+            if (sigwait(&signals, &taken) != 0) continue;
+            deadline = Later(kDeadlineNs);
+            endingSignal.store(taken);
+        } else {
+            // Signals that come meanwhile only wake the waits again.
+            const long left = NanosecondsUntil(deadline);
+            if (left <= 0) {
+                if (!exiting.load()) EndBySignal(endingSignal.load());
+                return nullptr;
+            }
+            const timespec wait{left / 1'000'000'000, left % 1'000'000'000};
+            taken = sigtimedwait(&signals, nullptr, &wait);
+            if (taken < 0) continue;
+        }
         endRequested.store(true);
         const char byte = 0;
         if (write(wakePipe[1], &byte, 1) < 0) {
@@ -61,6 +142,7 @@ void WatchEndSignals() {
         return;
     }
     pthread_detach(thread);
+    std::atexit(EndByTakenSignal);
 }
 
 void WakeSdlOnEndSignal() {

@@ -1,7 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP end the program as a task manager ends one politely: the window
 // manager hears of it as input (InputKind::EndProgram). The signals are blocked in every thread
-// and taken by a thread of their own, which only sets a flag and wakes whatever wait the program
-// is in: nothing runs inside a signal handler.
+// and taken by a thread of their own, which sets a flag and wakes whatever wait the program is in:
+// nothing runs inside a signal handler. Once the clean ending is done the process ends by the
+// signal it was sent, as Unix programs do, so that its parent sees death by that signal. If the
+// clean ending has not come within a short deadline (the main thread is stuck in the kernel: a
+// write to a stopped X server, say), the signal thread ends the process by that signal itself.
 #pragma once
 
 namespace platform::sdl {

@@ -25,9 +25,10 @@ Scenarios:
   save-paced        (KOPARU2, given its frame_dump tool) a timer faster than the display refreshes
                     draws on the canvas between its copies: every frame on screen is one of the
                     headless run's, and the window was sent at most once per refresh
-  save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once with exit code 0
+  save-signals      SIGTERM, SIGINT and SIGHUP each end save mode at once, the process ending by
+                    that signal
   configure-signals SIGTERM, SIGINT and SIGHUP each end the dialog as Cancel does, the About box
-                    open or not: nothing written, exit 1
+                    open or not: nothing written, the process ending by that signal
   configure-hidpi   with Xft.dpi 192 in the display's resources, the dialog and its About box are
                     twice the size they are without it, in every measure; save mode still covers
                     the screen with its usual frames
@@ -689,7 +690,7 @@ def scenario_save_signals(session, saver):
     for number in END_SIGNALS:
         process, _ = start_saver(session, saver)
         process.send_signal(number)
-        session.expect_exit(process, 0, signal.Signals(number).name)
+        session.expect_exit(process, -number, signal.Signals(number).name)
     if read_profile(session) is not None:
         raise Failure(f"a signal in save mode wrote control.ini: {read_profile(session)!r}")
 
@@ -703,7 +704,7 @@ def scenario_configure_signals(session, saver):
             session.wait_for_window(process, ABOUT_TITLE)
         process.send_signal(number)
         what = signal.Signals(number).name + (" with the About box open" if with_about else "")
-        session.expect_exit(process, 1, what)
+        session.expect_exit(process, -number, what)
         if read_profile(session) is not None:
             raise Failure(f"{what} in the dialog wrote control.ini: {read_profile(session)!r}")
 

@@ -6,7 +6,8 @@
 Scenarios:
   in-xscreensaver  the real xscreensaver, run as an unprivileged user with a home of the test's
                    own, starts the program with /s: it draws in the window xscreensaver made,
-                   has no top-level window of its own, and a key ends it without a trace
+                   has no top-level window of its own, and a key ends it without a trace; told
+                   to select it again, xscreensaver ends it by SIGTERM and logs that as normal
   random-mode      the same in xscreensaver's random mode, with the desktop notes' programs: lines as
                    they stand and the programs on PATH (give the other two programs' paths after
                    this one's): one of them starts and draws; each --help gives its line
@@ -196,11 +197,12 @@ def processes_of(paths):
     return found
 
 
-def run_in_xscreensaver(session, hack, settings):
+def run_in_xscreensaver(session, hack, settings, restart=False):
     """The real xscreensaver, as the hack's user, with `settings` in its ~/.xscreensaver (no lock,
     no fading, no splash screen), activated: it starts one of the hack's programs, which draws in
     xscreensaver's window, has no top-level window of its own, and ends without a trace after a
-    key. The name of the program it started."""
+    key. With `restart`, xscreensaver is first told to select its first program again, and logs
+    the end of the run it ends for that as normal. The name of the program it started."""
     daemon = None
     log = open(os.path.join(hack.folder, "xscreensaver.log"), "w+")
     try:
@@ -224,25 +226,42 @@ def run_in_xscreensaver(session, hack, settings):
         if command("-activate").returncode != 0:
             raise Failure("xscreensaver-command -activate failed")
 
-        def hack_started():
-            found = processes_of(hack.programs)
-            return (found[0] if len(found) == 1 else None), f"processes of the programs: {found}"
-        pid, program = wait_until(f"xscreensaver to start one of {sorted(hack.programs)}", hack_started)
-        name = os.path.basename(program)
-        host = int(environment_of(pid).get("XSCREENSAVER_WINDOW", "0"), 0)
-        if not host:
-            raise Failure(f"xscreensaver started {name} without XSCREENSAVER_WINDOW")
+        def start_drawn(earlier=None):
+            def hack_started():
+                found = [f for f in processes_of(hack.programs) if f[0] != earlier]
+                return (found[0] if len(found) == 1 else None), f"processes of the programs: {found}"
+            pid, program = wait_until(f"xscreensaver to start one of {sorted(hack.programs)}", hack_started)
+            name = os.path.basename(program)
+            host = int(environment_of(pid).get("XSCREENSAVER_WINDOW", "0"), 0)
+            if not host:
+                raise Failure(f"xscreensaver started {name} without XSCREENSAVER_WINDOW")
+
+            def drawn():
+                if pid not in (p for p, _ in processes_of(hack.programs)):
+                    raise Failure(f"{name} ended before it drew")
+                return run_e2e.SAVERS[name]["frame"](session.screen(str(host)))
+            image = wait_until(f"{name}'s animation in xscreensaver's window {host:#x}", drawn)
+            expect_windows_inside(session, pid, host)
+            return pid, name, image
+        pid, name, image = start_drawn()
+        session.save_screenshot(image, f"{name}-in-xscreensaver.png")
+        if restart:
+            # xscreensaver ends the hack it runs with SIGTERM and starts the one selected: it logs
+            # the first one's end as normal only when that signal ended it.
+            if command("-select", "1").returncode != 0:
+                raise Failure("xscreensaver-command -select 1 failed")
+
+            def end_logged():
+                log.seek(0)
+                lines = [line for line in log.read().splitlines() if f"child pid {pid} " in line]
+                return (lines[0] if lines else None), "xscreensaver has not logged the hack's end"
+            logged = wait_until(f"xscreensaver to log the end of {name}", end_logged)
+            if "exited normally with SIGTERM" not in logged:
+                raise Failure(f"xscreensaver logged the hack's end as: {logged!r}")
+            pid, name, _ = start_drawn(earlier=pid)
 
         def running():
             return pid in (p for p, _ in processes_of(hack.programs))
-
-        def drawn():
-            if not running():
-                raise Failure(f"{name} ended before it drew")
-            return run_e2e.SAVERS[name]["frame"](session.screen(str(host)))
-        image = wait_until(f"{name}'s animation in xscreensaver's window {host:#x}", drawn)
-        session.save_screenshot(image, f"{name}-in-xscreensaver.png")
-        expect_windows_inside(session, pid, host)
 
         # xscreensaver takes a key and ends the hack. It lets the first moment after activation pass
         # (a letter each second, then, until it takes one), and a modifier alone.
@@ -278,7 +297,7 @@ def scenario_in_xscreensaver(session, saver):
     hack = Unprivileged(session.program, session.name)
     try:
         run_in_xscreensaver(session, hack, "mode: one\nselected: 0\n"
-                            f"programs: \\\n    \"{session.name}\"  {hack.program} /s  \\n\\\n\n")
+                            f"programs: \\\n    \"{session.name}\"  {hack.program} /s  \\n\\\n\n", restart=True)
     finally:
         hack.remove()
 
@@ -502,7 +521,7 @@ def scenario_preview(session, saver):
         raise Failure(f"the pointer moved from ({left + 40}, {top + 30}): {location.strip()}")
 
     process.send_signal(signal.SIGTERM)
-    session.expect_exit(process, 0, "SIGTERM in the preview window")
+    session.expect_exit(process, -signal.SIGTERM, "SIGTERM in the preview window")
 
     # A preview window that goes away takes the saver's window inside it, and ends the run.
     process = session.start("/s")
@@ -584,7 +603,7 @@ def scenario_preview_resize(session, saver, frame_dump=None):
         session.save_screenshot(image, f"{session.name}-preview-{size[0]}x{size[1]}.png")
         session.wait_for_new_frames(process, 2, f"the preview window resized to {size[0]} x {size[1]}")
     process.send_signal(signal.SIGTERM)
-    session.expect_exit(process, 0, "SIGTERM in the resized preview window")
+    session.expect_exit(process, -signal.SIGTERM, "SIGTERM in the resized preview window")
 
 
 def scenario_host_gone_early(session, saver):
@@ -664,7 +683,7 @@ def scenario_root_drawing(session, saver, frame_dump=None):
     session.xdotool("key", "a")
     session.wait_for_new_frames(process, 2, "a key while drawing on the root window")
     process.send_signal(signal.SIGTERM)
-    session.expect_exit(process, 0, "SIGTERM on the root window")
+    session.expect_exit(process, -signal.SIGTERM, "SIGTERM on the root window")
     # It leaves the root window as it found it: the server's white background (-wr).
     colours = session.screen().colours()
     if set(colours) != {WHITE}:
@@ -713,7 +732,7 @@ def scenario_window_id(session, saver):
         wait_until(f"a square in the preview window after {arguments}", square_in_preview(session, process, 60))
         expect_windows_inside(session, process.pid, preview.id)
         process.send_signal(signal.SIGTERM)
-        session.expect_exit(process, 0, f"SIGTERM to {arguments}")
+        session.expect_exit(process, -signal.SIGTERM, f"SIGTERM to {arguments}")
     session.env.pop("XSCREENSAVER_WINDOW")
     # A window id that names no window: one line, exit 0, as the variable's.
     run_e2e.expect_no_display_line(session, ["-window-id", hex(gone.id)], session.env, 0,
@@ -730,14 +749,14 @@ def scenario_root(session, saver):
     session.xdotool("mousemove", "10", "10")
     session.wait_for_new_frames(process, 2, "the mouse moving over the root window")
     process.send_signal(signal.SIGTERM)
-    session.expect_exit(process, 0, "SIGTERM to -root")
+    session.expect_exit(process, -signal.SIGTERM, "SIGTERM to -root")
     # In xscreensaver's window, as its hacks do, -root gives way to XSCREENSAVER_WINDOW.
     preview = make_preview(session)
     session.env["XSCREENSAVER_WINDOW"] = hex(preview.id)
     process = session.start("--root")
     wait_until("a square in the preview window after --root", square_in_preview(session, process, 60))
     process.send_signal(signal.SIGTERM)
-    session.expect_exit(process, 0, "SIGTERM to --root in xscreensaver's window")
+    session.expect_exit(process, -signal.SIGTERM, "SIGTERM to --root in xscreensaver's window")
     if run_e2e.read_profile(session) is not None:
         raise Failure(f"a run on the root window wrote control.ini: {run_e2e.read_profile(session)!r}")
 
