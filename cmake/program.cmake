@@ -1,7 +1,7 @@
 # koparu_add_program(NAME saver_library rcfile): one screen saver program. On Windows a GUI .scr,
 # natively a program on the SDL back end.
 function(koparu_add_program name saver rcfile)
-    add_executable(${name} ${CMAKE_SOURCE_DIR}/shell/program_main.cpp)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/savers/common/program_main.cpp)
     # The shell calls the saver interface and the saver calls the shell: list the shell first.
     target_link_libraries(${name} PRIVATE shell ${saver})
     koparu_add_resources(${name} ${rcfile})

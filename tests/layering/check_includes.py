@@ -90,8 +90,6 @@ DISPLAY_TEST_HEADERS = ["gtest/*"]
 # Includes that run against the table today and are being moved out of the way, as
 # (file, include) pairs. Each is a fault that the work under way removes; the list only shrinks.
 KNOWN_BREAKS = {
-    # The native main sits in the shell and starts the savers' common code.
-    ("shell/program_main.cpp", '"savers/common/native_start.h"'),
     # Back ends that read window records and surfaces past the door (backend.h).
     ("platform/headless/headless_backend.cpp", '"platform/user/window_manager.h"'),
     ("platform/headless/screen_composition.cpp", '"platform/user/window_manager.h"'),
