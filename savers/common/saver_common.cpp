@@ -44,8 +44,6 @@ void OverrideProfileInt(const char* key, int value) {
     }
 }
 
-void ClearProfileOverrides() { profileOverrideCount = 0; }
-
 bool IsHelpRequest(UINT message) { return shellState.helpMessage != 0 && message == shellState.helpMessage; }
 
 // No saver of the family registers window classes of its own for its dialog.

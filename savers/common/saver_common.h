@@ -12,8 +12,6 @@ int ReadProfileInt(const char* key, int defaultValue);
 // For the rest of this run the key reads `value`, whatever the profile holds; nothing is written.
 // The native command line's options of a save run; a key overridden twice keeps the last value.
 void OverrideProfileInt(const char* key, int value);
-// Every key reads the profile again.
-void ClearProfileOverrides();
 
 // True for the shell's help message (F1 in a settings dialog), which every dialog answers with
 // the About box.
