@@ -20,11 +20,13 @@ include(GoogleTest)
 # system's own interpreter; the first python3 on PATH may be another one, without them.
 find_program(KOPARU_PYTHON NAMES python3 HINTS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-# koparu_add_test(NAME n LABEL unit|conformance|integration SOURCES ... [LIBS ...] [RC file.rc] [MAIN gtest|conformance])
+# koparu_add_test(NAME n LABEL unit|conformance|integration SOURCES ... [LIBS ...] [RC file.rc] [MAIN gtest|conformance]
+#                 [PREFIX text])
 # MAIN conformance starts the headless back end before the tests (natively) and is the one main
-# that also builds for Windows.
+# that also builds for Windows. PREFIX goes before the name of each test the executable holds (a
+# test source compiled once per saver names its saver with it: "KOPARU3.").
 function(koparu_add_test)
-    cmake_parse_arguments(T "" "NAME;LABEL;MAIN;RC" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;LABEL;MAIN;RC;PREFIX" "SOURCES;LIBS" ${ARGN})
     if(NOT T_MAIN)
         set(T_MAIN gtest)
     endif()
@@ -47,7 +49,11 @@ function(koparu_add_test)
         add_test(NAME ${T_NAME} COMMAND ${T_NAME})
         set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL};wine" TIMEOUT 600)
     else()
-        gtest_discover_tests(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+        set(prefix "")
+        if(T_PREFIX)
+            set(prefix TEST_PREFIX ${T_PREFIX})
+        endif()
+        gtest_discover_tests(${T_NAME} ${prefix} PROPERTIES LABELS ${T_LABEL} TIMEOUT 120 DISCOVERY_TIMEOUT 60)
     endif()
 endfunction()
 

@@ -1,33 +1,15 @@
 // KOPARUII's configuration dialog 2003.
-#include "savers/bouncer/bouncer_settings.h"
-#include "savers/common/saver_common.h"
-#include "savers/common/saver_description.h"
+#include "savers/common/settings_dialog.h"
 #include "shell/shell.h"
 
+namespace {
+
+// Only the low word of wParam counts, whatever the notification code; a saved OK ends the dialog
+// with 0, as Cancel does; command 130 shows the About box.
+constexpr SettingsDialogCommands kCommands{.commandInLowWord = true, .okEndValue = 0, .aboutCommand = 130};
+
+}  // namespace
+
 INT_PTR CALLBACK SaverConfigProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        LoadShellStrings();
-        ReadSaverSettings();
-        ShowDialogFields(dialog, saverDescription.fields, saverDescription.fieldCount);
-        return TRUE;
-    case WM_COMMAND:
-        // Only the command id in the low word counts.
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            // A refused write keeps the dialog open, with what was typed.
-            if (SaveDialogFields(dialog, saverDescription.fields, saverDescription.fieldCount)) EndDialog(dialog, 0);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case 130:
-            ShowAboutBox(dialog);
-            return FALSE;
-        }
-        return FALSE;
-    default:
-        if (IsHelpRequest(message)) ShowAboutBox(dialog);
-        return FALSE;
-    }
+    return SettingsDialogMessage(dialog, message, wParam, kCommands);
 }

@@ -13,5 +13,3 @@ struct SaverSettings {
 };
 
 extern SaverSettings saverSettings;
-
-void ReadSaverSettings();

@@ -13,6 +13,10 @@ int ReadProfileInt(const char* key, int defaultValue);
 // The native command line's options of a save run; a key overridden twice keeps the last value.
 void OverrideProfileInt(const char* key, int value);
 
+// Each saver's own: its settings table read from the profile. The saver window's creation and the
+// settings dialog's opening both call it, so both start from the profile's current values.
+void ReadSaverSettings();
+
 // True for the shell's help message (F1 in a settings dialog), which every dialog answers with
 // the About box.
 bool IsHelpRequest(UINT message);

@@ -16,4 +16,3 @@ struct SaverSettings {
 extern SaverSettings saverSettings;
 
 int32_t ClampSpriteCount(int32_t value);
-void ReadSaverSettings();

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "savers/common/profile_keys.h"
+#include "savers/common/saver_common.h"
 #include "savers/common/saver_description.h"
 #include "shell/shell.h"
 

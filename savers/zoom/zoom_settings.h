@@ -9,5 +9,3 @@ struct SaverSettings {
 };
 
 extern SaverSettings saverSettings;
-
-void ReadSaverSettings();
