@@ -554,7 +554,6 @@ BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageW(const MSG* msg);
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
 DWORD WINAPI GetCurrentThreadId(void);
-DWORD WINAPI GetMessageTime(void);
 
 /* USER: timers */
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -570,7 +569,6 @@ BOOL WINAPI CallMsgFilterW(LPMSG msg, int code);
 HWND WINAPI GetActiveWindow(void);
 HWND WINAPI SetActiveWindow(HWND hwnd);
 HWND WINAPI GetForegroundWindow(void);
-BOOL WINAPI SetForegroundWindow(HWND hwnd);
 HWND WINAPI GetFocus(void);
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetCapture(void);
@@ -593,8 +591,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect);
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);
-BOOL WINAPI SetRectEmpty(LPRECT rect);
 BOOL WINAPI IsRectEmpty(const RECT* rect);
 BOOL WINAPI IntersectRect(LPRECT out, const RECT* a, const RECT* b);
 BOOL WINAPI UnionRect(LPRECT out, const RECT* a, const RECT* b);

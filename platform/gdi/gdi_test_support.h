@@ -11,9 +11,6 @@ namespace gdi_test {
 
 using Pixels = std::vector<uint32_t>;
 
-inline uint32_t PixelOf(COLORREF c) {
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
 inline COLORREF ColorOf(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 // A memory DC with a bitmap compatible with the screen selected, black or filled with pixels.

@@ -171,16 +171,6 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 
 HWND WINAPI GetForegroundWindow(void) { return State().active; }
 
-BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w) {
-        SetError(kErrorInvalidWindowHandle);
-        return FALSE;
-    }
-    Activate(TopLevelOf(hwnd), ActivationCause::Api);
-    return TRUE;
-}
-
 HWND WINAPI GetFocus(void) { return State().focus; }
 
 HWND WINAPI SetFocus(HWND hwnd) {

@@ -76,12 +76,6 @@ bool IsValidFilter(HWND filter) {
     return false;
 }
 
-void Remember(const MSG& msg) {
-    auto& state = State();
-    state.messageTime = msg.time;
-    state.messagePoint = msg.pt;
-}
-
 }  // namespace
 
 bool MatchesFilter(HWND messageWindow, UINT message, HWND filter, UINT min, UINT max) {
@@ -113,7 +107,6 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
     MSG taken{};
     if (!TakeMessage(taken, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return FALSE;
     *msg = taken;
-    Remember(taken);
     return TRUE;
 }
 
@@ -125,7 +118,6 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         MSG taken{};
         if (TakeMessage(taken, hwnd, filterMin, filterMax, true)) {
             *msg = taken;
-            Remember(taken);
             return taken.message == WM_QUIT ? FALSE : TRUE;
         }
         PresentDirtySurfaces();
@@ -213,8 +205,6 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     }
     return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
-
-DWORD WINAPI GetMessageTime(void) { return State().messageTime; }
 
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
     const std::u16string_view view = ViewOf(name);

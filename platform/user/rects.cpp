@@ -3,18 +3,6 @@
 
 #include "platform/win32.h"
 
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
-    if (!rect) return FALSE;
-    *rect = RECT{left, top, right, bottom};
-    return TRUE;
-}
-
-BOOL WINAPI SetRectEmpty(LPRECT rect) {
-    if (!rect) return FALSE;
-    *rect = RECT{};
-    return TRUE;
-}
-
 BOOL WINAPI IsRectEmpty(const RECT* rect) {
     return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
 }

@@ -50,8 +50,6 @@ struct WindowManagerState {
     std::deque<InputEvent> input;  // raw events taken from the back end, not yet turned into messages
     bool quitPending = false;
     int quitCode = 0;
-    DWORD messageTime = 0;
-    POINT messagePoint{};
 
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimerId = 0x7FF0;
