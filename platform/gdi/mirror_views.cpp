@@ -32,6 +32,42 @@ bool MovesOverInk(const Surface& to, const Surface& from, const RECT& target) {
 
 namespace {
 
+// From this size a source that the display keeps no copy of is not given one: copies send what
+// they need of its client pixels, which for a canvas of one colour is its ink. A screen-sized
+// canvas then lives once, in the client's memory that the display reads in place, instead of
+// again in the display, whose copy would cost all of its pixels however little is drawn on it.
+constexpr int64_t kLargestMirrored = int64_t{1} << 18;  // pixels: a sprite or a tile, not a screen
+
+bool SendsFromClient(const Surface& from) {
+    return !from.mirror && int64_t{from.width} * from.height >= kLargestMirrored;
+}
+
+// `to` (destination coordinates) from the source's pixels at `from` there: copied in the display
+// from the source's mirror, or uploaded from its client pixels where it has none.
+bool CopyRect(Surface& to, Surface& source, const RECT& target, POINT from) {
+    if (!source.mirror) {
+        const RECT part{from.x, from.y, from.x + target.right - target.left, from.y + target.bottom - target.top};
+        return to.mirror->Upload(PixelsOf(source), part, POINT{target.left, target.top});
+    }
+    return to.mirror->CopyFrom(*source.mirror, target, from);
+}
+
+// The whole copy from a source that sends from its client: where its ink is known, the fill
+// colour and then the ink that lies in the copy; otherwise all of it.
+bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner) {
+    const POINT shift{target.left - corner.x, target.top - corner.y};
+    const Ink& ink = from.ink;
+    if (!ink.known) return CopyRect(to, from, target, corner);
+    if (!to.mirror->Fill(target, ink.fill)) return false;
+    for (int i = 0; i < ink.count; ++i) {
+        RECT shown{};
+        const RECT shifted = Shifted(ink.rects[i], shift);
+        if (!IntersectRect(&shown, &shifted, &target)) continue;
+        if (!CopyRect(to, from, shown, POINT{shown.left - shift.x, shown.top - shift.y})) return false;
+    }
+    return true;
+}
+
 // Turns the destination's view of the source from the old corner to `corner`: the old view's ink
 // becomes the fill colour again, then the new view's ink is copied. False, having drawn nothing,
 // when that would cost more than the whole copy.
@@ -59,7 +95,7 @@ bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
         if (shown) area += Area(copied[copies++] = is);
     }
     if (area >= Area(target)) return false;
-    if (!EnsureMirror(from) || !from.Push()) return false;
+    if (!SendsFromClient(from) && (!EnsureMirror(from) || !from.Push())) return false;
     RECT drawn{};
     // The fills first: a copy that overlaps one brings what the new view has there.
     for (int i = 0; i < fills; ++i) {
@@ -68,7 +104,7 @@ bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
     }
     for (int i = 0; i < copies; ++i) {
         const POINT source{copied[i].left - newShift.x, copied[i].top - newShift.y};
-        if (!to.mirror->CopyFrom(*from.mirror, copied[i], source)) return false;
+        if (!CopyRect(to, from, copied[i], source)) return false;
         UnionRect(&drawn, &drawn, &copied[i]);
     }
     UnionRect(&to.mirrorAhead, &to.mirrorAhead, &drawn);
@@ -107,14 +143,15 @@ bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole) {
         if (!IsRectEmpty(&changed) && !CopyPart(to, from, changed, shift)) return false;
     } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner)) {
         // A failure part way leaves the destination in no known state: the whole copy mends it.
-        if (!EnsureMirror(from) || !from.Push()) return false;
+        const bool fromClient = SendsFromClient(from);
+        if (!fromClient && (!EnsureMirror(from) || !from.Push())) return false;
         // What the destination's client drew and its mirror lacks goes first, unless the copy covers it.
         if (Contains(target, to.dirty)) {
             to.dirty = RECT{};
         } else if (!to.Push()) {
             return false;
         }
-        if (!to.mirror->CopyFrom(*from.mirror, target, corner)) return false;
+        if (fromClient ? !CopyFromClient(to, from, target, corner) : !CopyRect(to, from, target, corner)) return false;
         UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
         to.Changed(target);
     }

@@ -294,6 +294,50 @@ TEST_F(MovingView, ACanvasNeverFilledWholeIsCopiedWhole) {
     EXPECT_EQ(Frame(59, 50), kWholeView);
 }
 
+// A canvas as large as a screen, which the display is given no copy of: each view of it goes to
+// the window from the client's pixels, as the canvas's colour and the ink that lies in the view.
+TEST(LargeCanvas, StaysInTheClientAndEachViewSendsWhatItsInkCovers) {
+    constexpr int kW = 640, kH = 480, kViewW = 200, kViewH = 150;
+    constexpr int64_t kView = int64_t{kViewW} * kViewH;
+    TestBitmap canvas(kW, kH), window(kViewW, kViewH);
+    auto windowMirror = GiveMirror(window);
+    Surface& surface = SurfaceOf(canvas);
+    uint32_t state = 5;
+    auto boxes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            state = state * 1103515245u + 12345u;
+            const int x = static_cast<int>((state >> 8) % (kW - 12)), y = static_cast<int>((state >> 16) % (kH - 9));
+            HBRUSH brush = CreateSolidBrush(RGB(x & 0xFF, y & 0xFF, 0x40 + i));
+            const RECT box{x, y, x + 12, y + 9};
+            FillRect(canvas.dc(), &box, brush);
+            DeleteObject(brush);
+        }
+    };
+    auto frame = [&](int x, int y) {
+        const int64_t before = windowMirror->written;
+        BitBlt(window.dc(), 0, 0, kViewW, kViewH, canvas.dc(), x, y, SRCCOPY);
+        const Pixels all = canvas.Read();
+        Pixels view;
+        for (int row = 0; row < kViewH; ++row) {
+            const auto start = all.begin() + static_cast<ptrdiff_t>(y + row) * kW + x;
+            view.insert(view.end(), start, start + kViewW);
+        }
+        EXPECT_EQ(windowMirror->Part(0, 0, kViewW, kViewH), view) << "the view at (" << x << ", " << y << ")";
+        return windowMirror->written - before;
+    };
+    PatBlt(canvas.dc(), 0, 0, kW, kH, BLACKNESS);
+    boxes(60);
+    EXPECT_LE(frame(100, 90), kView + 60 * 12 * 9) << "the first view: its colour, then its ink";
+    int64_t moved = 0;
+    for (int step = 1; step <= 40; ++step) moved += frame(100 + 3 * step, 90 + 2 * step);
+    EXPECT_LT(moved, kView * 40 / 4) << "moves cost what the ink covers";
+    boxes(Ink::kMostRects);
+    EXPECT_FALSE(surface.ink.known);
+    EXPECT_EQ(frame(230, 170), kView) << "ink no longer known: the whole view from the client";
+    frame(231, 171);
+    EXPECT_FALSE(surface.mirror || surface.mirrorRefused) << "the display was never asked for a copy of the canvas";
+}
+
 // The same window on a display that shows it at its own refresh: copies onto it are held until
 // the back end sends them.
 class HeldView : public MovingView {
