@@ -43,6 +43,20 @@ struct Ink {
     RECT rects[kMostRects]{};
 };
 
+// Drawing on a bitmap that is not made until something reads or draws on the bitmap, so that of
+// drawing a later one covers only the last is made (deferred_drawing.h): a solid fill of `drawn`
+// with `pixel`, or a stretch, given as the source row and column of each of its destination rows
+// and columns (a row of -1 is not drawn) in a copy of the source's pixels as they were.
+struct DeferredDrawing {
+    uint64_t sequence = 0;  // among the held and deferred drawing of the process (NextDrawingSequence)
+    RECT drawn{};
+    bool fill = false;
+    uint32_t pixel = 0;
+    std::vector<int32_t> rows, columns;
+    int sourceWidth = 0;
+    std::vector<uint32_t> source;
+};
+
 struct Surface {
     Surface() = default;
     Surface(const Surface&) = delete;
@@ -64,6 +78,7 @@ struct Surface {
     uint64_t copiesOut = 0;  // copies made from this surface's mirror to another's
     RECT sinceCopied{};      // what changed, on either side, since the last of them
     Ink ink;
+    std::vector<DeferredDrawing> deferred;  // in the order asked for
 
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     void MarkDirty(const RECT& rect);  // clipped to the surface; for drawing by the client

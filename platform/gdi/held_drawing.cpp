@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/mirror_rects.h"
 #include "platform/gdi/mirror_views.h"
 
@@ -27,6 +28,8 @@ struct HeldOp {
     uint32_t pixel;
     // A copy that hides drawing the client has already made: the display makes all of it.
     bool whole;
+    // When it was held: a copy reads its source as deferred drawing before then left it.
+    uint64_t sequence = 0;
 };
 
 // More than this onto one surface between two refreshes, and the earliest go without waiting.
@@ -45,10 +48,12 @@ void FillInClient(Surface& to, const RECT& part, uint32_t pixel) {
     to.MarkDirty(part);
 }
 
-// The client's own plain copy, where the display cannot make a held one any more.
-void CopyInClient(Surface& to, Surface& from, const BlitArea& area) {
+// The client's own plain copy, where the display cannot make a held one any more. A source with
+// drawing deferred after the copy has no mirror to fetch from: it is made as far as the copy saw.
+void CopyInClient(Surface& to, Surface& from, const BlitArea& area, uint64_t sequence) {
     to.Fetch();
-    from.Fetch();
+    MakeDeferredBefore(from, sequence);
+    if (from.deferred.empty()) from.Fetch();
     for (int row = 0; row < area.height; ++row) {
         ApplyRopRow(0xCC, to.Row(area.y + row) + area.x,
                     from.pixels.data() + static_cast<size_t>(area.srcY + row) * from.width + area.srcX, 0, area.width);
@@ -61,6 +66,7 @@ bool MakeInDisplay(const HeldOp& op) {
     const RECT part = TargetOf(op.area);
     switch (op.kind) {
         case HeldKind::Copy:
+            MakeDeferredBefore(*op.from, op.sequence);
             return MakeCopy(to, *op.from, op.area, op.whole);
         case HeldKind::Fill:
             if (!to.mirror || !to.mirror->Fill(part, op.pixel)) return false;
@@ -128,7 +134,7 @@ void Send(const std::vector<HeldOp>& ops) {
         const RECT part = TargetOf(op.area);
         switch (op.kind) {
             case HeldKind::Copy:
-                CopyInClient(to, *op.from, op.area);
+                CopyInClient(to, *op.from, op.area, op.sequence);
                 break;
             case HeldKind::Fill:
                 FillInClient(to, part, op.pixel);
@@ -196,6 +202,7 @@ bool Hold(HeldOp op) {
         return false;
     }
     std::erase_if(held, [&](const HeldOp& h) { return h.to == &to && Hides(op, h, op.whole); });
+    op.sequence = NextDrawingSequence();
     held.push_back(op);
     return true;
 }
@@ -239,6 +246,7 @@ void MakeInClient(HeldOp& copy, const RECT& part) {
     const POINT shift{target.left - corner.x, target.top - corner.y};
     const RECT written = Shifted(part, shift);
     to.AwaitReads();
+    MakeDeferredBefore(from, copy.sequence);
     for (LONG row = part.top; row < part.bottom; ++row) {
         std::copy_n(from.Row(row) + part.left, part.right - part.left, to.Row(row + shift.y) + written.left);
     }
@@ -261,7 +269,10 @@ void ReleaseCopiesFrom(const Surface& source) {
     std::vector<HeldOp>& held = Held();
     for (size_t i = 0; i < held.size(); ++i) {
         RECT part{};
-        if (held[i].from != &source || !MadeBetterInClient(held[i], part)) continue;
+        if (held[i].from != &source) continue;
+        // What the copy reads, as it saw it, is weighed.
+        MakeDeferredBefore(*held[i].from, held[i].sequence);
+        if (!MadeBetterInClient(held[i], part)) continue;
         MakeInClient(held[i], part);
         const HeldOp upload = held[i];
         held.erase(held.begin() + static_cast<ptrdiff_t>(i));
@@ -299,12 +310,16 @@ void SendHeldCopiesOf(const Surface& surface) {
 
 bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {
     if (!to.mirror || &to == &from) return false;
+    // Drawing deferred on the destination comes before the display draws on it.
+    if (!to.deferred.empty()) to.Fetch();
     if (!Held().empty()) {
         // The source as the program left it; the destination no held copy still reads.
         ReleaseCopiesFrom(to);
         SendHeldWhere([&](const HeldOp& h) { return h.to == &from || h.from == &to; });
     }
     if (to.mirror->Paced() && Hold(HeldOp{HeldKind::Copy, &to, &from, area, 0, false})) return true;
+    // Made now, the copy reads the source as it is now.
+    if (!from.deferred.empty()) from.Fetch();
     return MakeCopy(to, from, area);
 }
 
@@ -315,6 +330,7 @@ bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
         return true;
     }
     SendHeldCopiesOf(surface);
+    if (!surface.deferred.empty()) surface.Fetch();
     if (!surface.mirror || !surface.mirror->Fill(part, pixel)) return false;
     surface.Changed(part);
     return true;

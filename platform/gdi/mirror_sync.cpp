@@ -4,6 +4,7 @@
 #include "platform/gdi/mirror_sync.h"
 
 #include "platform/backend.h"
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/surface_mirroring.h"
 
 namespace platform::gdi {
@@ -25,6 +26,7 @@ bool EnsureMirror(Surface& surface) {
 void Surface::Fetch() {
     // The client is about to read or draw: a copy held onto this surface or from it is made first.
     SendHeldCopiesOf(*this);
+    MakeDeferred(*this);
     AwaitReads();
     if (IsRectEmpty(&mirrorAhead)) return;
     const RECT part = mirrorAhead;

@@ -57,13 +57,21 @@ bool CopyRect(Surface& to, Surface& source, const RECT& target, POINT from) {
 bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner) {
     const POINT shift{target.left - corner.x, target.top - corner.y};
     const Ink& ink = from.ink;
-    if (!ink.known) return CopyRect(to, from, target, corner);
-    if (!to.mirror->Fill(target, ink.fill)) return false;
-    for (int i = 0; i < ink.count; ++i) {
-        RECT shown{};
+    // The ink in view, less what later ink (a square grown over it) holds.
+    RECT shown[Ink::kMostRects];
+    int count = 0;
+    int64_t area = 0;
+    for (int i = 0; ink.known && i < ink.count; ++i) {
         const RECT shifted = Shifted(ink.rects[i], shift);
-        if (!IntersectRect(&shown, &shifted, &target)) continue;
-        if (!CopyRect(to, from, shown, POINT{shown.left - shift.x, shown.top - shift.y})) return false;
+        bool later = false;
+        for (int j = i + 1; j < ink.count && !later; ++j) later = Contains(ink.rects[j], ink.rects[i]);
+        if (later || !IntersectRect(&shown[count], &shifted, &target)) continue;
+        area += Area(shown[count++]);
+    }
+    if (!ink.known || area >= Area(target)) return CopyRect(to, from, target, corner);
+    if (!to.mirror->Fill(target, ink.fill)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!CopyRect(to, from, shown[i], POINT{shown[i].left - shift.x, shown[i].top - shift.y})) return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/surface_mirroring.h"
 
@@ -148,6 +149,7 @@ void PatternFill(const PaintTarget& target, const BlitArea& area, uint8_t code, 
     // back before anything uses them, so a fill of them would be overwritten unseen.
     const bool solid = code == 0x00 || code == 0xFF || code == 0xF0;
     const uint32_t pixel = code == 0x00 ? 0u : code == 0xFF ? kWhitePixel : pattern;
+    if (solid && target.dc->Memory() && DeferFill(surface, part, pixel)) return;
     const bool mirrored = solid && FillInMirror(surface, part, pixel);
     if (!mirrored || !Contains(surface.mirrorAhead, part)) {
         if (mirrored) {

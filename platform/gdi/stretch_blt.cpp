@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/raster.h"
 
 namespace platform::gdi {
@@ -171,6 +172,21 @@ AxisMap& RowCache() {
     return *cache;
 }
 
+// A plain copy of a colour source onto a bitmap, each pixel from one source pixel, may wait until
+// the bitmap is next used (deferred_drawing.h).
+bool DefersPlainStretch(uint8_t code, const PaintTarget& dst, const PaintTarget& src, const AxisMap& across,
+                        const AxisMap& down, const RECT& drawn) {
+    if (code != 0xCC || !dst.dc->Memory() || dst.monochrome || src.monochrome || src.surface == dst.surface ||
+        across.singles.empty() || dst.surface->mirror) {
+        return false;
+    }
+    if (std::any_of(down.runs.begin(), down.runs.end(), [](const Run& r) { return r.count > 1; })) return false;
+    std::vector<int32_t> rows(down.runs.size());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = down.runs[i].count == 0 ? -1 : static_cast<int32_t>(down.runs[i].first);
+    std::vector<int32_t> columns(across.singles);
+    return DeferStretch(*dst.surface, drawn, std::move(rows), std::move(columns), *src.surface);
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
@@ -181,11 +197,17 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     const uint8_t code = RopCode(rop);
     if (!RopUsesSource(code)) return PatBlt(dstDC, x, y, width, height, rop);
     PaintTarget dst, src;
-    if (!ResolvePaintTarget(dstDC, dst) || !ResolvePaintTarget(srcDC, src)) return FALSE;
+    // The destination is fetched only once the stretch is not deferred.
+    if (!ResolvePaintTarget(dstDC, dst, false) || !ResolvePaintTarget(srcDC, src)) return FALSE;
     uint32_t pattern = 0;
     if (RopUsesPattern(code) && !PatternPixel(dst, pattern)) return TRUE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     if (!dst.surface || !src.surface) return TRUE;
+    bool fetched = false;
+    auto fetch = [&] {
+        if (!fetched) dst.surface->Fetch();
+        fetched = true;
+    };
 
     const Axis across = MakeAxis(int64_t{x} + dst.origin.x, width, int64_t{srcX} + src.origin.x, srcWidth);
     const Axis down = MakeAxis(int64_t{y} + dst.origin.y, height, int64_t{srcY} + src.origin.y, srcHeight);
@@ -193,21 +215,30 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     int64_t y0 = std::max<int64_t>(down.dstStart, dst.clip.top);
     const int64_t x1 = std::min<int64_t>(across.dstStart + across.dstLength, dst.clip.right);
     const int64_t y1 = std::min<int64_t>(down.dstStart + down.dstLength, dst.clip.bottom);
-    if (x0 >= x1 || y0 >= y1) return TRUE;
+    if (x0 >= x1 || y0 >= y1) {
+        fetch();
+        return TRUE;
+    }
     const int mode = dst.dc->stretchMode;
     const bool keepOne = mode != BLACKONWHITE && mode != WHITEONBLACK;
 
     try {
         const AxisMap& acrossMap =
             MapOnce(ColumnCache(), across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0);
-        if (!acrossMap.drawn) return TRUE;
         const AxisMap& downMap = MapOnce(RowCache(), down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0);
-        if (!downMap.drawn) return TRUE;
+        if (!acrossMap.drawn || !downMap.drawn) {
+            fetch();
+            return TRUE;
+        }
         const std::vector<Run>& columns = acrossMap.runs;
         const std::vector<Run>& rows = downMap.runs;
         x0 = acrossMap.start;
         y0 = downMap.start;
         const int drawnWidth = static_cast<int>(columns.size());
+        const RECT drawn{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x0 + drawnWidth),
+                         static_cast<LONG>(y0 + static_cast<int64_t>(rows.size()))};
+        if (DefersPlainStretch(code, dst, src, acrossMap, downMap, drawn)) return TRUE;
+        fetch();
         // Reading and writing the same surface: read from a copy.
         Surface copy;
         const Surface* from = src.surface;
@@ -242,8 +273,7 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
             ApplyRopRow(code, dst.surface->Row(static_cast<int>(y0) + static_cast<int>(i)) + x0, line.data(), pattern,
                         drawnWidth);
         }
-        dst.surface->MarkDirty(RECT{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x0 + drawnWidth),
-                                    static_cast<LONG>(y0 + static_cast<int64_t>(rows.size()))});
+        dst.surface->MarkDirty(drawn);
         return TRUE;
     } catch (const std::bad_alloc&) {
         return FALSE;

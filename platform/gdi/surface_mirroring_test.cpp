@@ -644,19 +644,29 @@ public:
 // A canvas that a timer draws on every tick, the sprite stretched into a square growing from the
 // centre, and copies whole to a window after each drawing, as the zoom saver does: the canvas is
 // drawn on between any two copies. The display reads uploads late. The same ticks drawn by the
-// client alone, on a canvas and a window of its own, give the reference.
-class ZoomingCanvas : public testing::Test {
+// client alone, on a canvas and a window of its own, give the reference. The canvas is as large
+// as a screen, and the display holds a copy of it or (the parameter false) none.
+class ZoomingCanvas : public testing::TestWithParam<bool> {
 public:
-    static constexpr int kWidth = 64, kHeight = 48;
+    static constexpr int kWidth = 640, kHeight = 480, kStep = 10;
     static constexpr int kWindowWidth = kWidth + 12, kWindowHeight = kHeight + 8;
     static constexpr int64_t kWholeCanvas = int64_t{kWidth} * kHeight;
 
+    bool CanvasMirrored() const { return GetParam(); }
+    void WatchMirrors() {
+        lateReads_.mirrors = {windowMirror_.get()};
+        if (canvasMirror_) lateReads_.mirrors.push_back(canvasMirror_.get());
+    }
+
     void SetUp() override {
         platform::SetPixelMemory(&lateReads_);
-        canvasMirror_ = GiveMirror(canvas_);
+        if (CanvasMirrored()) {
+            canvasMirror_ = GiveMirror(canvas_);
+            canvasMirror_->lateReads = true;
+        }
         windowMirror_ = GiveMirror(window_, true);
-        canvasMirror_->lateReads = windowMirror_->lateReads = true;
-        lateReads_.mirrors = {canvasMirror_.get(), windowMirror_.get()};
+        windowMirror_->lateReads = true;
+        WatchMirrors();
         sprite_.Fill(gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 11));
         for (const TestBitmap* window : {&window_, &referenceWindow_}) {
             PatBlt(window->dc(), 0, 0, kWindowWidth, kWindowHeight, BLACKNESS);
@@ -677,9 +687,10 @@ public:
                        kSpriteWidth, kSpriteHeight, SRCCOPY);
         }
         cleared_ = cleared_ || clearPending_;
+        folded_ = folded_ || 2 * half_ < kSpriteWidth;
         clearPending_ = false;
         square_ = int64_t{2 * half_} * std::min(2 * half_, kHeight);
-        if (++half_ > kWidth / 2) {
+        if ((half_ += kStep) > kWidth / 2) {
             half_ = 1;
             clearPending_ = true;
         }
@@ -711,17 +722,28 @@ public:
     void Run(int refreshes) {
         for (int refresh = 0; refresh < refreshes; ++refresh) {
             const int64_t before = windowMirror_->written;
+            const auto& canvasPixels = SurfaceOf(canvas_).pixels;
+            const Pixels drawn(canvasPixels.begin(), canvasPixels.end());
+            folded_ = false;
             for (int tick = 0; tick <= (refresh + ticks_++) % 3; ++tick) {
                 Tick();
                 EXPECT_EQ(windowMirror_->written, before) << "the display is asked for nothing before the refresh";
                 EXPECT_TRUE(HoldsCopies());
+            }
+            // A square smaller than the sprite folds its pixels: that stretch is made at once.
+            if (!CanvasMirrored() && refresh > 0 && !folded_) {
+                EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), canvasPixels.begin()))
+                    << "the canvas is drawn only when the refresh sends it";
             }
             // What the last refresh sent, looked at only after the client has drawn again: the
             // display may have read none of its pixels until now.
             EXPECT_EQ(Screen(), lastSent_) << "before refresh " << refresh;
             const bool whole = cleared_ || refresh == 0;
             const int64_t sent = Refresh();
-            EXPECT_LE(sent, square_ + (whole ? kWholeCanvas : 0)) << "one upload of the latest square";
+            // A whole copy from the client alone is the canvas's colour and its ink, which may hold
+            // a stamp that a case left on the canvas as well as the square.
+            const int64_t stamp = CanvasMirrored() ? 0 : kSpriteWidth * kSpriteHeight;
+            EXPECT_LE(sent, square_ + (whole ? kWholeCanvas + stamp : 0)) << "one upload of the latest square";
             EXPECT_FALSE(SendHeldCopies()) << "nothing is sent twice";
         }
         EXPECT_EQ(Screen(), lastSent_) << "after the last refresh";
@@ -740,18 +762,19 @@ public:
     int half_ = 1;
     bool clearPending_ = true;
     bool cleared_ = false;
+    bool folded_ = false;
     int64_t square_ = 0;
     int ticks_ = 0;
     Pixels lastSent_;
 };
 
-TEST_F(ZoomingCanvas, TicksBetweenRefreshesAreHeldAndEachRefreshSendsTheLatestSquareOnce) {
+TEST_P(ZoomingCanvas, TicksBetweenRefreshesAreHeldAndEachRefreshSendsTheLatestSquareOnce) {
     // Past the end of a growth and the clear that starts the next.
     Run(50);
     EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
 }
 
-TEST_F(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
+TEST_P(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
     struct Case {
         const char* what;
         void (*between)(ZoomingCanvas& test);
@@ -788,7 +811,7 @@ TEST_F(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
              window.view = MirrorView{};
              t.windowMirror_ = GiveMirror(t.window_, true);
              t.windowMirror_->lateReads = true;
-             t.lateReads_.mirrors = {t.canvasMirror_.get(), t.windowMirror_.get()};
+             t.WatchMirrors();
              window.Push();
              t.Tick();
          }},
@@ -844,7 +867,7 @@ TEST_F(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
              for (const TestBitmap* canvas : {&t.canvas_, &t.referenceCanvas_}) {
                  BitBlt(canvas->dc(), 0, 0, kSpriteWidth, kSpriteHeight, stamp.dc(), 0, 0, SRCCOPY);
              }
-             EXPECT_FALSE(IsRectEmpty(&SurfaceOf(t.canvas_).mirrorAhead)) << "made in the display";
+             EXPECT_EQ(IsRectEmpty(&SurfaceOf(t.canvas_).mirrorAhead), !t.CanvasMirrored()) << "made in the display";
              t.Copy();
              t.Tick();
          }},
@@ -912,5 +935,10 @@ TEST_F(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
         Run(4);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayCopy, ZoomingCanvas, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HeldByTheDisplay" : "InTheClientAlone";
+                         });
 
 }  // namespace
