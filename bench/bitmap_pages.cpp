@@ -1,6 +1,6 @@
 // What a one-colour bitmap costs in resident memory: a black bitmap four 3840 x 2160 screens large
 // (7680 x 4320, 133 MB of pixels) is made, read, filled black, then has a figure of 82 x 103 pixels
-// drawn on it, then is filled black again. Resident memory (VmRSS) is read after each step, and
+// drawn on it, then is filled black again. Resident memory (Rss) is read after each step, and
 // the figure's growth is set against the pages its rows lie in. Prints every figure next to its
 // target; exits nonzero only when a step failed or a pixel read back differs from what was drawn.
 //   bitmap_pages
@@ -72,7 +72,9 @@ int main() {
     ok = Check(black, "a new bitmap reads black") && ok;
     const long read = ResidentKilobytes();
 
+    // A fill may wait until the bitmap is next used: a read makes it.
     PatBlt(fieldDC, 0, 0, kWidth, kHeight, BLACKNESS);
+    ok = Check(GetPixel(fieldDC, kWidth - 1, kHeight - 1) == RGB(0, 0, 0), "black after the fill") && ok;
     const long filled = ResidentKilobytes();
 
     BitBlt(fieldDC, kFigureX, kFigureY, kFigureWidth, kFigureHeight, figureDC, 0, 0, SRCCOPY);
@@ -89,8 +91,8 @@ int main() {
     ok = Check(exact, "the figure reads back as drawn, black around it") && ok;
 
     PatBlt(fieldDC, 0, 0, kWidth, kHeight, BLACKNESS);
-    const long cleared = ResidentKilobytes();
     ok = Check(GetPixel(fieldDC, kFigureX + 5, kFigureY + 5) == RGB(0, 0, 0), "black again after the fill") && ok;
+    const long cleared = ResidentKilobytes();
 
     const long figurePages = PagesOf(kFigureX, kFigureY, kFigureWidth, kFigureHeight);
     std::printf("A black %d x %d bitmap (%.1f MB of pixels), resident memory above the start:\n", kWidth, kHeight,

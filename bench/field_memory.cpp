@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
 
     for (const Reading* r : {&first, &second, &last}) {
-        std::printf("tick %u: VmRSS %ld kB, %zu GDI objects, %zu device contexts\n", r->tick, r->residentKb,
+        std::printf("tick %u: Rss %ld kB, %zu GDI objects, %zu device contexts\n", r->tick, r->residentKb,
                     r->gdiObjects, r->deviceContexts);
     }
     if (first.residentKb < 0 || second.residentKb < 0 || last.residentKb < 0) return 1;

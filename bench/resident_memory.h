@@ -5,12 +5,14 @@
 #include <fstream>
 #include <string>
 
-// VmRSS in kilobytes, or -1 when it cannot be read.
+// The resident set in kilobytes, or -1 when it cannot be read. From the page tables
+// (smaps_rollup), not VmRSS: the kernel updates VmRSS from per-thread counts now and then, so it
+// may lag by tens of pages, which would hide or invent a small growth.
 inline long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
+    std::ifstream rollup("/proc/self/smaps_rollup");
     std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Rss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
     }
     return -1;
 }
