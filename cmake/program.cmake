@@ -12,7 +12,7 @@ function(koparu_add_program name saver rcfile)
         # The command line's front, before the shell: help, version, options, -root, -window-id.
         target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/savers/common/native_start.cpp)
         target_compile_definitions(${name} PRIVATE KOPARU_VERSION="${PROJECT_VERSION}")
-        target_link_libraries(${name} PRIVATE platform_sdl)
+        target_link_libraries(${name} PRIVATE platform_native)
         koparu_add_descriptions(${name} ${saver})
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

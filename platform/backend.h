@@ -109,6 +109,25 @@ public:
     virtual std::shared_ptr<SurfaceMirror> MirrorBitmap(int /*width*/, int /*height*/) { return nullptr; }
 };
 
+// What a back end may read of the window manager's windows.
+struct WindowView {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};  // a top-level window's in screen coordinates, a child's in its parent's client area
+};
+// False for a handle that names no window.
+bool ViewWindow(HWND window, WindowView& out);
+// A top-level window's client pixels, XRGB rows of `width`; null pixels while it has none.
+struct PixelView {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+PixelView WindowPixels(HWND window);
+// What was drawn in a top-level window's pixels since this was last asked (its last present), and
+// clears it.
+RECT TakeWindowDrawn(HWND window);
+
 Backend* CurrentBackend();
 // The current back end's interface scale, at least 1; 1 without a back end.
 int InterfaceScale();

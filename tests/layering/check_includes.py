@@ -50,6 +50,9 @@ ROOMS = [
     # SDL's windows and input sit on the Xlib work of x11/; never the other way round.
     ("a back end", "platform/sdl", ["{own}", "platform/x11/"] + BACK_END, ["SDL", "X11"]),
     ("a back end", "platform/wayland", ["{own}"] + BACK_END, ["Wayland"]),
+    # The native start-up sets KERNEL's command line and picks a back end: it stands above them all.
+    ("the native start-up", "platform/startup",
+     ["{own}", "platform/sdl/", "platform/x11/", "platform/wayland/", "platform/kernel/process.h"] + BACK_END, []),
     (None, "platform/*", [], []),
     ("the top of platform/", "platform", [WIN32], []),
     ("a program's start", "programs", ["{own}", "savers/", "shell/", "resources/", WIN32, START], []),
@@ -101,7 +104,6 @@ KNOWN_BREAKS = {
     ("platform/sdl/sdl_host_windows.h", '"platform/gdi/gdi_internal.h"'),
     # Back ends that set KERNEL's command line at start-up.
     ("platform/headless/headless_backend.cpp", '"platform/kernel/process.h"'),
-    ("platform/sdl/sdl_startup.cpp", '"platform/kernel/process.h"'),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

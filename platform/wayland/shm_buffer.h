@@ -1,0 +1,45 @@
+// A buffer of XRGB pixels in memory shared with the compositor (a memfd), and whether the
+// compositor still reads it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/win32.h"
+
+struct wl_buffer;
+struct wl_shm;
+
+namespace platform::wayland {
+
+class ShmBuffer {
+public:
+    // Null when the memory or the buffer cannot be had. The pixels start black.
+    static std::unique_ptr<ShmBuffer> Make(wl_shm* shm, int width, int height);
+    ~ShmBuffer();
+    ShmBuffer(const ShmBuffer&) = delete;
+    ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Row(int y) { return pixels_ + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    wl_buffer* Buffer() const { return buffer_; }
+    // Attached and committed: the compositor reads it until it releases it.
+    void Lent() { busy_ = true; }
+    bool Busy() const { return busy_; }
+    // Changed on screen since this buffer was last drawn: to be brought up to date before it is lent again.
+    RECT stale{};
+
+private:
+    ShmBuffer() = default;
+    static void Released(void* data, wl_buffer* buffer);
+
+    int width_ = 0;
+    int height_ = 0;
+    size_t bytes_ = 0;
+    uint32_t* pixels_ = nullptr;
+    wl_buffer* buffer_ = nullptr;
+    bool busy_ = false;
+};
+
+}  // namespace platform::wayland

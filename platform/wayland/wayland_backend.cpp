@@ -1,0 +1,596 @@
+#include "platform/wayland/wayland_backend.h"
+
+#include <errno.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display/nothing_shows.h"
+#include "platform/wayland/output_choice.h"
+#include "platform/wayland/seat_input.h"
+#include "platform/wayland/shm_buffer.h"
+#include "viewporter-client-protocol.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace platform::wayland {
+
+namespace {
+
+using display::SayWhyNothingShows;
+
+std::atomic<int> exitCodeOnLoss{1};
+
+// Buffers per surface: one on screen, one being drawn, and a third only while the compositor
+// still holds both of the others.
+constexpr size_t kMostBuffers = 3;
+
+std::string DisplayName() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
+
+// Ends the process at once, touching nothing on the way out, as the X back end does when its
+// server goes away.
+[[noreturn]] void LeaveOnLostCompositor() {
+    SayWhyNothingShows("lost the connection to Wayland display " + DisplayName());
+    // The system call itself: a sanitizer's _exit would first search the heap for leaks.
+    syscall(SYS_exit_group, exitCodeOnLoss.load());
+    _exit(exitCodeOnLoss.load());
+}
+
+RECT Unite(const RECT& a, const RECT& b) {
+    RECT both{};
+    UnionRect(&both, &a, &b);
+    return both;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A frameless popup over the whole screen: a saver's window.
+bool CoversScreen(const WindowView& view, SIZE screen) {
+    const bool framed = (view.style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) != 0;
+    return (view.style & WS_POPUP) != 0 && !framed && view.rect.left <= 0 && view.rect.top <= 0 &&
+           view.rect.right >= screen.cx && view.rect.bottom >= screen.cy;
+}
+
+// One output, and the surface that covers it while a saver's window is up.
+struct Output {
+    uint32_t name = 0;  // the registry's
+    wl_output* output = nullptr;
+    OutputPlace place;
+    int width = 0;   // the current mode, in physical pixels
+    int height = 0;
+    int scale = 1;
+    bool rotated = false;  // turned a quarter: the mode's measures swap on screen
+
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    wp_viewport* viewport = nullptr;
+    int logicalWidth = 0;  // as the compositor configured the surface
+    int logicalHeight = 0;
+    bool configured = false;
+    bool closed = false;
+    wl_callback* frame = nullptr;  // asked at the last commit, not yet done
+    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    HWND shows = nullptr;  // the window whose pixels the surface shows; null: black
+    RECT pending{};        // drawn in that window and not yet committed
+
+    SIZE Physical() const { return rotated ? SIZE{height, width} : SIZE{width, height}; }
+};
+
+class WaylandBackend final : public Backend {
+public:
+    explicit WaylandBackend(EndSignals signals) : signals_(signals) {}
+
+    ~WaylandBackend() override {
+        if (display_ == nullptr) return;
+        for (Output& output : outputs_) DropSurface(output);
+        wl_display_flush(display_);
+    }
+
+    SIZE ScreenSize() override {
+        const Output* output = Connect() ? AnimationOutputOf() : nullptr;
+        return output != nullptr ? output->Physical() : SIZE{0, 0};
+    }
+
+    uint64_t Now() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    }
+
+    bool WaitInput(uint64_t deadline, InputEvent& out) override {
+        for (;;) {
+            if (signals_.taken()) {
+                out = InputEvent{};
+                out.kind = InputKind::EndProgram;
+                return true;
+            }
+            if (input_ && input_->Take(out)) return true;
+            const uint64_t now = Now();
+            if (deadline <= now) return false;
+            const uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
+            const int timeout = waitMs == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(waitMs, INT_MAX));
+            if (display_ == nullptr) {
+                signals_.wait(nullptr, 0, timeout);
+                continue;
+            }
+            WaitForCompositor(timeout);
+        }
+    }
+
+    POINT CursorPosition() override { return input_ ? input_->Pointer() : POINT{}; }
+
+    // A Wayland client cannot move the pointer: the position is only noted.
+    void MoveCursor(POINT screenPoint) override {
+        if (input_) input_->NotePointer(screenPoint);
+    }
+
+    void ShowCursor(bool visible) override {
+        cursorVisible_ = visible;
+        if (input_) input_->ShowCursor(visible);
+    }
+
+    bool WindowCreated(HWND window) override {
+        WindowView view;
+        if (!ViewWindow(window, view)) return false;
+        if ((view.style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
+        if (!Connect()) return false;
+        if (!CoversScreen(view, ScreenSize())) {
+            SayWhyNothingShows("on Wayland display " + DisplayName() +
+                               " only save mode can be shown so far; set KOPARU_BACKEND=x11 to use X");
+            return false;
+        }
+        if (saver_ != nullptr) return true;
+        if (!CoverOutputs(window)) {
+            UncoverOutputs();
+            return false;
+        }
+        saver_ = window;
+        return true;
+    }
+
+    void WindowDestroyed(HWND window) override {
+        if (window != saver_) return;
+        UncoverOutputs();
+        saver_ = nullptr;
+        wl_display_flush(display_);
+    }
+
+    void WindowChanged(HWND) override {}
+
+    void Present(HWND window) override {
+        if (window != saver_ || saver_ == nullptr) {
+            TakeWindowDrawn(window);
+            return;
+        }
+        for (Output& output : outputs_) {
+            if (output.shows == window) {
+                output.pending = Unite(output.pending, TakeWindowDrawn(window));
+                Commit(output);
+            }
+        }
+    }
+
+    void Idle() override {
+        if (display_ != nullptr && wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor();
+    }
+
+private:
+    // The connection and the globals, made at the first call that needs the display. False, having
+    // said why in one line, when the compositor cannot be reached or cannot show what we draw.
+    bool Connect() {
+        if (asked_) return display_ != nullptr && usable_;
+        asked_ = true;
+        display_ = wl_display_connect(nullptr);
+        if (display_ == nullptr) {
+            SayWhyNothingShows("cannot open Wayland display " + DisplayName() + WhyNot(errno));
+            return false;
+        }
+        static const wl_registry_listener listener = {.global = &WaylandBackend::Global,
+                                                      .global_remove = &WaylandBackend::GlobalRemoved};
+        registry_ = wl_display_get_registry(display_);
+        wl_registry_add_listener(registry_, &listener, this);
+        // The globals, then what each output tells of itself.
+        if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+            SayWhyNothingShows("Wayland display " + DisplayName() + " broke off the connection");
+            return false;
+        }
+        std::string lacking;
+        if (compositor_ == nullptr) lacking = "no compositor";
+        else if (shm_ == nullptr) lacking = "no shared-memory buffers";
+        else if (layerShell_ == nullptr && wmBase_ == nullptr) lacking = "no shell to show a surface with";
+        else if (AnimationOutputOf() == nullptr || AnimationOutputOf()->width <= 0) lacking = "no output";
+        if (!lacking.empty()) {
+            SayWhyNothingShows("Wayland display " + DisplayName() + " has " + lacking);
+            return false;
+        }
+        usable_ = true;
+        return true;
+    }
+
+    static std::string WhyNot(int error) {
+        return error != 0 ? std::string(" (") + std::strerror(error) + ")" : "";
+    }
+
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        auto* self = static_cast<WaylandBackend*>(data);
+        const auto bind = [&](const wl_interface* wanted, uint32_t most) {
+            return wl_registry_bind(registry, name, wanted, std::min(version, most));
+        };
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+            self->compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+            self->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+        } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+            self->layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+        } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+            self->wmBase_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
+            static const xdg_wm_base_listener listener = {.ping = &WaylandBackend::Ping};
+            xdg_wm_base_add_listener(self->wmBase_, &listener, self);
+        } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+            self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->input_) {
+            // Listened to at once: the seat tells of its keyboard and pointer straight away.
+            auto* seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+            self->input_ = std::make_unique<SeatInput>(
+                seat, [self](wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
+                    return self->Locate(surface, x, y, screen, window);
+                });
+            self->input_->ShowCursor(self->cursorVisible_);
+        } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+            Output& output = self->outputs_.emplace_back();
+            output.name = name;
+            output.output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+            static const wl_output_listener listener = {.geometry = &WaylandBackend::OutputGeometry,
+                                                        .mode = &WaylandBackend::OutputMode,
+                                                        .done = &WaylandBackend::OutputDone,
+                                                        .scale = &WaylandBackend::OutputScale,
+                                                        // Version 4's, not asked for.
+                                                        .name = nullptr,
+                                                        .description = nullptr};
+            wl_output_add_listener(output.output, &listener, self);
+        }
+    }
+
+    // An output unplugged takes its surface with it.
+    static void GlobalRemoved(void* data, wl_registry*, uint32_t name) {
+        auto* self = static_cast<WaylandBackend*>(data);
+        for (auto it = self->outputs_.begin(); it != self->outputs_.end(); ++it) {
+            if (it->name != name) continue;
+            self->DropSurface(*it);
+            wl_output_destroy(it->output);
+            self->outputs_.erase(it);
+            return;
+        }
+    }
+
+    static void Ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+
+    static Output* OutputOf(void* data, const wl_output* wanted) {
+        for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
+            if (output.output == wanted) return &output;
+        }
+        return nullptr;
+    }
+
+    static void OutputGeometry(void* data, wl_output* wlOutput, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
+                               const char*, int32_t transform) {
+        if (Output* output = OutputOf(data, wlOutput)) {
+            output->place = OutputPlace{x, y, true};
+            output->rotated = (transform & 1) != 0;  // 90 and 270 degrees, flipped or not
+        }
+    }
+
+    static void OutputMode(void* data, wl_output* wlOutput, uint32_t flags, int32_t width, int32_t height, int32_t) {
+        Output* output = OutputOf(data, wlOutput);
+        if (output != nullptr && (flags & WL_OUTPUT_MODE_CURRENT) != 0) {
+            output->width = width;
+            output->height = height;
+        }
+    }
+
+    static void OutputDone(void*, wl_output*) {}
+
+    static void OutputScale(void* data, wl_output* wlOutput, int32_t factor) {
+        if (Output* output = OutputOf(data, wlOutput)) output->scale = std::max(factor, 1);
+    }
+
+    Output* AnimationOutputOf() {
+        std::vector<OutputPlace> places;
+        for (const Output& output : outputs_) places.push_back(output.place);
+        const int index = AnimationOutput(places);
+        return index < 0 ? nullptr : &outputs_[static_cast<size_t>(index)];
+    }
+
+    // A surface over every output, the window's pixels on the animation output and black on the
+    // others; false, having said why, when the compositor will not show them.
+    bool CoverOutputs(HWND window) {
+        Output* animation = AnimationOutputOf();
+        for (Output& output : outputs_) {
+            output.shows = &output == animation ? window : nullptr;
+            if (!MakeSurface(output)) return false;
+        }
+        // Each surface waits for its first configure before anything is attached.
+        for (int round = 0; round < 8 && !AllConfigured(); ++round) {
+            if (wl_display_roundtrip(display_) < 0) LeaveOnLostCompositor();
+        }
+        for (Output& output : outputs_) {
+            if (output.closed || !output.configured) {
+                SayWhyNothingShows("Wayland display " + DisplayName() + " refused to show a surface");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool AllConfigured() const {
+        return std::all_of(outputs_.begin(), outputs_.end(),
+                           [](const Output& output) { return output.configured || output.closed; });
+    }
+
+    void UncoverOutputs() {
+        for (Output& output : outputs_) DropSurface(output);
+    }
+
+    bool MakeSurface(Output& output) {
+        output.surface = wl_compositor_create_surface(compositor_);
+        if (output.surface == nullptr) return false;
+        if (viewporter_ != nullptr) output.viewport = wp_viewporter_get_viewport(viewporter_, output.surface);
+        if (layerShell_ != nullptr) {
+            // The overlay layer is above panels and fullscreen windows, and takes the keyboard.
+            output.layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, output.surface, output.output,
+                                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
+            static const zwlr_layer_surface_v1_listener listener = {.configure = &WaylandBackend::LayerConfigure,
+                                                                    .closed = &WaylandBackend::LayerClosed};
+            zwlr_layer_surface_v1_add_listener(output.layer, &listener, this);
+            zwlr_layer_surface_v1_set_anchor(output.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+            // Over the whole output, whatever room panels keep for themselves.
+            zwlr_layer_surface_v1_set_exclusive_zone(output.layer, -1);
+            zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer,
+                                                             ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        } else {
+            output.xdgSurface = xdg_wm_base_get_xdg_surface(wmBase_, output.surface);
+            static const xdg_surface_listener surfaceListener = {.configure = &WaylandBackend::XdgConfigure};
+            xdg_surface_add_listener(output.xdgSurface, &surfaceListener, this);
+            output.toplevel = xdg_surface_get_toplevel(output.xdgSurface);
+            static const xdg_toplevel_listener toplevelListener = {.configure = &WaylandBackend::ToplevelConfigure,
+                                                                   .close = &WaylandBackend::ToplevelClose,
+                                                                   // Later versions', not asked for.
+                                                                   .configure_bounds = nullptr,
+                                                                   .wm_capabilities = nullptr};
+            xdg_toplevel_add_listener(output.toplevel, &toplevelListener, this);
+            xdg_toplevel_set_app_id(output.toplevel, program_invocation_short_name);
+            xdg_toplevel_set_fullscreen(output.toplevel, output.output);
+        }
+        wl_surface_commit(output.surface);
+        return true;
+    }
+
+    void DropSurface(Output& output) {
+        if (output.frame != nullptr) wl_callback_destroy(output.frame);
+        if (output.viewport != nullptr) wp_viewport_destroy(output.viewport);
+        if (output.layer != nullptr) zwlr_layer_surface_v1_destroy(output.layer);
+        if (output.toplevel != nullptr) xdg_toplevel_destroy(output.toplevel);
+        if (output.xdgSurface != nullptr) xdg_surface_destroy(output.xdgSurface);
+        if (output.surface != nullptr) wl_surface_destroy(output.surface);
+        output.buffers.clear();
+        output.frame = nullptr;
+        output.viewport = nullptr;
+        output.layer = nullptr;
+        output.toplevel = nullptr;
+        output.xdgSurface = nullptr;
+        output.surface = nullptr;
+        output.configured = output.closed = false;
+        output.shows = nullptr;
+        output.pending = RECT{};
+    }
+
+    Output* OutputOfSurface(const wl_surface* surface) {
+        for (Output& output : outputs_) {
+            if (output.surface == surface && surface != nullptr) return &output;
+        }
+        return nullptr;
+    }
+
+    // The surface now has its size: it is shown from its next commit.
+    void Configured(Output& output, int width, int height) {
+        if (width > 0) output.logicalWidth = width;
+        if (height > 0) output.logicalHeight = height;
+        const SIZE physical = output.Physical();
+        if (output.logicalWidth <= 0) output.logicalWidth = physical.cx / output.scale;
+        if (output.logicalHeight <= 0) output.logicalHeight = physical.cy / output.scale;
+        // Physical pixels one to one: the viewport maps the buffer onto the surface, or else the
+        // whole factor does.
+        if (output.viewport != nullptr) {
+            wp_viewport_set_destination(output.viewport, output.logicalWidth, output.logicalHeight);
+        } else {
+            wl_surface_set_buffer_scale(output.surface, output.scale);
+        }
+        const bool first = !output.configured;
+        output.configured = true;
+        if (first) {
+            output.pending = RECT{0, 0, physical.cx, physical.cy};
+            Commit(output);
+        }
+    }
+
+    static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                               uint32_t height) {
+        auto* self = static_cast<WaylandBackend*>(data);
+        zwlr_layer_surface_v1_ack_configure(layer, serial);
+        for (Output& output : self->outputs_) {
+            if (output.layer == layer) self->Configured(output, static_cast<int>(width), static_cast<int>(height));
+        }
+    }
+
+    static void LayerClosed(void* data, zwlr_layer_surface_v1* layer) {
+        for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
+            if (output.layer == layer) output.closed = true;
+        }
+    }
+
+    static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, int32_t width, int32_t height, wl_array*) {
+        for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
+            if (output.toplevel == toplevel) {
+                output.logicalWidth = width > 0 ? width : output.logicalWidth;
+                output.logicalHeight = height > 0 ? height : output.logicalHeight;
+            }
+        }
+    }
+
+    // A fullscreen toplevel's size comes with its own configure; the surface's ends the sequence.
+    static void XdgConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+        auto* self = static_cast<WaylandBackend*>(data);
+        xdg_surface_ack_configure(surface, serial);
+        for (Output& output : self->outputs_) {
+            if (output.xdgSurface == surface) self->Configured(output, 0, 0);
+        }
+    }
+
+    // Closing is the user's input's to do, as on the platform: the request is refused.
+    static void ToplevelClose(void*, xdg_toplevel*) {}
+
+    // Puts what was drawn on the output's surface, at most once per frame the compositor shows and
+    // never into a buffer it still reads; what cannot go now goes when the frame is done or a
+    // buffer comes back.
+    void Commit(Output& output) {
+        if (!output.configured || output.frame != nullptr || Empty(output.pending)) return;
+        ShmBuffer* buffer = FreeBuffer(output);
+        if (buffer == nullptr) return;
+        const RECT whole{0, 0, buffer->Width(), buffer->Height()};
+        RECT copy{};
+        const RECT wanted = Unite(buffer->stale, output.pending);
+        IntersectRect(&copy, &wanted, &whole);
+        CopyIn(output.shows, *buffer, copy);
+        for (const auto& other : output.buffers) {
+            if (other.get() != buffer) other->stale = Unite(other->stale, output.pending);
+        }
+        buffer->stale = RECT{};
+        RECT damage{};
+        IntersectRect(&damage, &output.pending, &whole);
+        output.pending = RECT{};
+        wl_surface_attach(output.surface, buffer->Buffer(), 0, 0);
+        wl_surface_damage_buffer(output.surface, damage.left, damage.top, damage.right - damage.left,
+                                 damage.bottom - damage.top);
+        static const wl_callback_listener listener = {.done = &WaylandBackend::FrameDone};
+        output.frame = wl_surface_frame(output.surface);
+        wl_callback_add_listener(output.frame, &listener, this);
+        wl_surface_commit(output.surface);
+        buffer->Lent();
+    }
+
+    ShmBuffer* FreeBuffer(Output& output) {
+        for (const auto& buffer : output.buffers) {
+            if (!buffer->Busy()) return buffer.get();
+        }
+        if (output.buffers.size() >= kMostBuffers) return nullptr;
+        const SIZE size = output.Physical();
+        std::unique_ptr<ShmBuffer> made = ShmBuffer::Make(shm_, size.cx, size.cy);
+        if (!made) return nullptr;
+        // A new buffer is black: all that is not black on screen is stale in it.
+        made->stale = RECT{0, 0, size.cx, size.cy};
+        output.buffers.push_back(std::move(made));
+        return output.buffers.back().get();
+    }
+
+    // `part` of the window's pixels into the buffer; black where the window has none.
+    static void CopyIn(HWND window, ShmBuffer& buffer, const RECT& part) {
+        const PixelView source = window != nullptr ? WindowPixels(window) : PixelView{};
+        for (int y = part.top; y < part.bottom; ++y) {
+            uint32_t* row = buffer.Row(y) + part.left;
+            const int width = part.right - part.left;
+            const int fromWindow =
+                y < source.height ? std::clamp<int>(std::min<int>(part.right, source.width) - part.left, 0, width) : 0;
+            if (fromWindow > 0) {
+                std::memcpy(row, source.pixels + static_cast<size_t>(y) * static_cast<size_t>(source.width) + part.left,
+                            static_cast<size_t>(fromWindow) * 4u);
+            }
+            std::fill(row + fromWindow, row + width, 0u);
+        }
+    }
+
+    static void FrameDone(void* data, wl_callback* callback, uint32_t) {
+        for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
+            if (output.frame == callback) output.frame = nullptr;
+        }
+        wl_callback_destroy(callback);
+    }
+
+    // Sends what was asked, waits for the compositor's events (or a signal, or the timeout) and
+    // handles them; then commits what was held for a frame or a buffer.
+    void WaitForCompositor(int timeoutMs) {
+        while (wl_display_prepare_read(display_) != 0) {
+            if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
+        }
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display_);
+            LeaveOnLostCompositor();
+        }
+        const int files[] = {wl_display_get_fd(display_)};
+        const unsigned ready = signals_.wait(files, 1, timeoutMs);
+        if ((ready & 1u) != 0) {
+            if (wl_display_read_events(display_) < 0) LeaveOnLostCompositor();
+        } else {
+            wl_display_cancel_read(display_);
+        }
+        if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
+        for (Output& output : outputs_) Commit(output);
+    }
+
+    // A point of one of our surfaces (surface coordinates) on the screen, whose origin is the
+    // animation output's corner.
+    bool Locate(wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
+        const Output* output = OutputOfSurface(surface);
+        const Output* animation = AnimationOutputOf();
+        if (output == nullptr || animation == nullptr || output->logicalWidth <= 0 || output->logicalHeight <= 0) {
+            return false;
+        }
+        const SIZE physical = output->Physical();
+        const double across = static_cast<double>(physical.cx) / output->logicalWidth;
+        const double down = static_cast<double>(physical.cy) / output->logicalHeight;
+        screen.x = static_cast<LONG>((x + output->place.x - animation->place.x) * across);
+        screen.y = static_cast<LONG>((y + output->place.y - animation->place.y) * down);
+        window = saver_;
+        return true;
+    }
+
+    EndSignals signals_;
+    bool asked_ = false;
+    bool usable_ = false;
+    bool cursorVisible_ = true;
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    zwlr_layer_shell_v1* layerShell_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    std::vector<Output> outputs_;
+    std::unique_ptr<SeatInput> input_;
+    HWND saver_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWaylandBackend(EndSignals signals) { return std::make_unique<WaylandBackend>(signals); }
+
+void SetExitCodeOnLostCompositor(int code) { exitCodeOnLoss.store(code); }
+
+}  // namespace platform::wayland
