@@ -11,9 +11,9 @@ DisplaySystem ChooseDisplaySystem(const DisplayEnvironment& environment) {
         if (std::strcmp(environment.forced, "wayland") == 0) return DisplaySystem::Wayland;
         if (std::strcmp(environment.forced, "x11") == 0) return DisplaySystem::X11;
     }
-    // X stays the choice wherever there is an X display (XWayland too) while the Wayland back end
-    // shows save mode only; a Wayland session with no X at all gets the Wayland back end.
-    if (environment.waylandNamed && !environment.xNamed) return DisplaySystem::Wayland;
+    // In a Wayland session save mode is the compositor's own client, over fullscreen windows; the
+    // dialog, which the Wayland back end cannot show yet, goes to XWayland where there is one.
+    if (environment.waylandNamed && (environment.saveRun || !environment.xNamed)) return DisplaySystem::Wayland;
     return DisplaySystem::X11;
 }
 

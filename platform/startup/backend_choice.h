@@ -9,9 +9,10 @@ enum class DisplaySystem { X11, Wayland };
 struct DisplayEnvironment {
     const char* forced = nullptr;  // KOPARU_BACKEND: "x11" or "wayland"; anything else is no choice
     bool xNamed = false;           // DISPLAY is set
-    bool waylandNamed = false;     // WAYLAND_DISPLAY is set
+    bool waylandNamed = false;     // WAYLAND_DISPLAY is set, or the default socket is there
     bool waylandBuilt = false;     // this build has the Wayland back end
     bool xHostWindow = false;      // xscreensaver's window, -root or -window-id: an X window to draw in
+    bool saveRun = false;          // save mode, which the Wayland back end shows; not yet the dialog
 };
 
 DisplaySystem ChooseDisplaySystem(const DisplayEnvironment& environment);

@@ -1,6 +1,9 @@
 // Start-up of a native program: the command line from argv, the signals that end it, and the
 // display back end, SDL on X or our own on Wayland.
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/display/nothing_shows.h"
@@ -26,17 +29,26 @@ bool Named(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-void Choose(bool xHostWindow) {
+// libwayland's own default where WAYLAND_DISPLAY is not set.
+bool DefaultWaylandSocket() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return false;
+    struct stat status {};
+    return stat((std::string(runtime) + "/wayland-0").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// Called again as the run learns more of itself; nothing has used the display before the last.
+void Choose(bool xHostWindow, bool saveRun) {
     platform::startup::DisplayEnvironment environment;
     environment.forced = std::getenv("KOPARU_BACKEND");
     environment.xNamed = Named("DISPLAY");
-    environment.waylandNamed = Named("WAYLAND_DISPLAY");
+    environment.waylandNamed = Named("WAYLAND_DISPLAY") || DefaultWaylandSocket();
+    environment.saveRun = saveRun;
 #ifdef KOPARU_WAYLAND
     environment.waylandBuilt = true;
 #endif
     environment.xHostWindow = xHostWindow;
     const DisplaySystem choice = platform::startup::ChooseDisplaySystem(environment);
-    // Nothing has used the display yet: the back end may still be replaced.
     if (platform::CurrentBackend() != nullptr && choice == chosen) return;
     chosen = choice;
 #ifdef KOPARU_WAYLAND
@@ -57,22 +69,23 @@ void PlatformInitialize(int argc, char** argv) {
     platform::kernel::SetCommandLine(platform::kernel::CommandLineFromArgs(argc, argv));
     platform::sdl::WatchEndSignals();
     platform::display::NameProgram(argc > 0 ? argv[0] : nullptr);
-    Choose(false);
+    Choose(false, false);
 }
 
+// Only save runs come here.
 void PlatformAllowHostWindow(void) {
     platform::x11::AllowXScreenSaverWindow();
-    if (Named("XSCREENSAVER_WINDOW")) Choose(true);
+    Choose(Named("XSCREENSAVER_WINDOW"), true);
 }
 
 void PlatformUseHostWindow(const char* windowIdText) {
     platform::x11::UseGivenWindow(windowIdText);
-    Choose(true);
+    Choose(true, true);
 }
 
 void PlatformUseRootWindow(void) {
     platform::x11::UseRootWindow();
-    Choose(true);
+    Choose(true, true);
 }
 
 void PlatformSetExitCodeOnDisplayLoss(int code) {

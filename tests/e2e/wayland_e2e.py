@@ -16,7 +16,8 @@ Scenarios:
   two-outputs        two outputs of different sizes: the animation on the one at the layout's
                      origin, at its size, and the other black
   fullscreen-window  a fullscreen window already open: the saver covers it and takes the keys
-  swayidle           swayidle starts the saver when the seat has been idle; a key ends it
+  swayidle           swayidle starts the saver when the seat has been idle, with no choice of back
+                     end in the environment; a key ends it
   compositor-gone    the compositor killed mid-run, 20 times: each run ends within 1 s with one
                      line on standard error and save mode's exit code, 0
   no-layer-shell     weston, which has no layer shell: a fullscreen toplevel on its output, sized
@@ -327,6 +328,8 @@ def scenario_fullscreen_window(session, saver, frame_dump):
 
 
 def scenario_swayidle(session, saver, frame_dump):
+    # As a user's session has it: nothing chooses the back end, WAYLAND_DISPLAY alone.
+    del session.env["KOPARU_BACKEND"]
     idle = session.start("swayidle", "-w", "timeout", "1", f"exec {session.program} -s")
 
     def saver_started():
