@@ -117,12 +117,7 @@ struct WindowView {
 };
 // False for a handle that names no window.
 bool ViewWindow(HWND window, WindowView& out);
-// A top-level window's client pixels, XRGB rows of `width`; null pixels while it has none.
-struct PixelView {
-    const uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-};
+// A top-level window's client pixels; null pixels while it has none.
 PixelView WindowPixels(HWND window);
 // What was drawn in a top-level window's pixels since this was last asked (its last present), and
 // clears it.

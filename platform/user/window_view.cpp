@@ -17,8 +17,7 @@ bool ViewWindow(HWND window, WindowView& out) {
 PixelView WindowPixels(HWND window) {
     const user::Window* record = user::FindWindowRecord(window);
     if (record == nullptr || !record->surface) return PixelView{};
-    const gdi::Surface& surface = *record->surface;
-    return PixelView{surface.pixels.data(), surface.width, surface.height};
+    return gdi::PixelsOf(*record->surface);
 }
 
 RECT TakeWindowDrawn(HWND window) {

@@ -519,7 +519,7 @@ private:
             const int fromWindow =
                 y < source.height ? std::clamp<int>(std::min<int>(part.right, source.width) - part.left, 0, width) : 0;
             if (fromWindow > 0) {
-                std::memcpy(row, source.pixels + static_cast<size_t>(y) * static_cast<size_t>(source.width) + part.left,
+                std::memcpy(row, source.Row(y) + part.left,
                             static_cast<size_t>(fromWindow) * 4u);
             }
             std::fill(row + fromWindow, row + width, 0u);

@@ -415,7 +415,8 @@ def scenario_no_layer_shell(session, saver, frame_dump):
         raise Failure(f"{buffers} buffers made")
     process.send_signal(signal.SIGTERM)
     wait_until("the saver to end on SIGTERM", lambda: (process.poll(), "still running"))
-    if process.returncode != 0:
+    # Its clean ending done, a program ends by the signal it was sent.
+    if process.returncode != -signal.SIGTERM:
         raise Failure(f"exit code {process.returncode} after SIGTERM")
 
 
