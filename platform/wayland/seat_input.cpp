@@ -25,6 +25,7 @@ SeatInput::SeatInput(wl_seat* seat, Locate locate) : seat_(seat), locate_(std::m
 SeatInput::~SeatInput() {
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointerDevice_ != nullptr) wl_pointer_destroy(pointerDevice_);
+    if (seat_ != nullptr) wl_seat_destroy(seat_);
     if (keyState_ != nullptr) xkb_state_unref(keyState_);
     if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
     if (xkb_ != nullptr) xkb_context_unref(xkb_);

@@ -97,8 +97,19 @@ public:
 
     ~WaylandBackend() override {
         if (display_ == nullptr) return;
-        for (Output& output : outputs_) DropSurface(output);
+        for (Output& output : outputs_) {
+            DropSurface(output);
+            wl_output_destroy(output.output);
+        }
+        input_.reset();
+        if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
+        if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
+        if (layerShell_ != nullptr) zwlr_layer_shell_v1_destroy(layerShell_);
+        if (shm_ != nullptr) wl_shm_destroy(shm_);
+        if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+        if (registry_ != nullptr) wl_registry_destroy(registry_);
         wl_display_flush(display_);
+        wl_display_disconnect(display_);
     }
 
     SIZE ScreenSize() override {
