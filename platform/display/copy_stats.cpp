@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kNames[] = {"uploads, client to X server through the connection",
                                   "uploads, client to X server from shared memory", "copies within the X server",
                                   "fills by the X server", "readbacks, X server to client",
-                                  "SDL blits, client to SDL's window surface"};
+                                  "SDL blits, client to SDL's window surface",
+                                  "copies, client to a Wayland shared-memory buffer"};
 constexpr int kKinds = sizeof kNames / sizeof kNames[0];
 
 struct Totals {

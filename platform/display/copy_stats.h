@@ -13,6 +13,7 @@ enum class CopyKind {
     ServerFill,  // solid fills made by the X server
     ReadBack,    // X server pixels brought back into the client
     SdlBlit,     // client pixels into SDL's window surface, which SDL then puts on screen
+    BufferCopy,  // client pixels into a Wayland compositor's shared-memory buffer
 };
 
 void CountCopy(CopyKind kind, int64_t width, int64_t height);

@@ -61,6 +61,7 @@ bool HostWindows::Create(HWND window, SIZE screen) {
             ? CreateWindowInXScreenSaverWindow(placement)
             : SDL_CreateWindow(title.c_str(), placement.x, placement.y, placement.width, placement.height, flags);
     if (created == nullptr) return false;
+    if (placement.coversScreen && !x11::InXScreenSaverWindow()) AskFullScreenAbove(created, false);
     Host& host = hosts_[window];
     host.window.reset(created);
     host.placement = placement;
@@ -107,6 +108,7 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     host.enabled = enabled;
     if (visible && !wasShown) {
         if (!x11::ShowsOnRootWindow()) SDL_ShowWindow(w);
+        if (placement.coversScreen && !x11::InXScreenSaverWindow()) AskFullScreenAbove(w, true);
         if (record->surface && host.mirror) {
             Mirror(host, record->surface);
         } else if (record->surface) {

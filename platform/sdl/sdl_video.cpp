@@ -64,6 +64,9 @@ bool OpenVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // A click on an inactive window is delivered as well as activating it, as on the platform.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A saver's window asks the window manager for full screen itself: SDL, seeing that state, must
+    // not take it for a window of its own fullscreen modes and minimise it when it loses the keyboard.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     x11::LeaveOnLostDisplay();
     errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

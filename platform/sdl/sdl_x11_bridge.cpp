@@ -8,6 +8,7 @@
 #include "platform/x11/x11_host_events.h"
 #include "platform/x11/x11_refresh.h"
 #include "platform/x11/x11_vblank_watch.h"
+#include "platform/x11/x11_window_state.h"
 #include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
@@ -61,6 +62,12 @@ bool WatchVblanksOf(SDL_Window* window) {
     Display* display = nullptr;
     Window drawable = 0;
     return X11WindowOf(window, display, drawable) && x11::WatchVblanksOf(display, drawable);
+}
+
+void AskFullScreenAbove(SDL_Window* window, bool shown) {
+    Display* display = nullptr;
+    Window drawable = 0;
+    if (X11WindowOf(window, display, drawable)) x11::AskFullScreenAbove(display, drawable, shown);
 }
 
 std::shared_ptr<x11::X11Mirror> MirrorWindow(SDL_Window* window) {

@@ -33,6 +33,9 @@ bool WatchVblanksOf(SDL_Window* window);
 // The mirror of the window, whose damage SDL's queue then reports (ForeignlyDrawnMirror).
 std::shared_ptr<x11::X11Mirror> MirrorWindow(SDL_Window* window);
 x11::X11Mirror* ForeignlyDrawnMirror(const SDL_SysWMmsg* message);
+// A saver's window asks the window manager for full screen above the others: before it is first
+// shown, and again once it is.
+void AskFullScreenAbove(SDL_Window* window, bool shown);
 // On X11, large surfaces made from now on live in memory that the server reads in place.
 void SharePixelsWithX11();
 

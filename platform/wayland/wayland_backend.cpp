@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/copy_stats.h"
 #include "platform/display/nothing_shows.h"
 #include "platform/wayland/output_choice.h"
 #include "platform/wayland/seat_input.h"
@@ -96,6 +97,7 @@ public:
     explicit WaylandBackend(EndSignals signals) : signals_(signals) {}
 
     ~WaylandBackend() override {
+        display::PrintCopyStatsIfAsked();
         if (display_ == nullptr) return;
         for (Output& output : outputs_) {
             DropSurface(output);
@@ -197,6 +199,7 @@ public:
     }
 
     void Idle() override {
+        display::CountBatch();
         if (display_ != nullptr && wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor();
     }
 
@@ -490,6 +493,7 @@ private:
         const RECT wanted = Unite(buffer->stale, output.pending);
         IntersectRect(&copy, &wanted, &whole);
         CopyIn(output.shows, *buffer, copy);
+        display::CountCopy(display::CopyKind::BufferCopy, copy.right - copy.left, copy.bottom - copy.top);
         for (const auto& other : output.buffers) {
             if (other.get() != buffer) other->stale = Unite(other->stale, output.pending);
         }
@@ -505,6 +509,7 @@ private:
         wl_callback_add_listener(output.frame, &listener, this);
         wl_surface_commit(output.surface);
         buffer->Lent();
+        if (output.shows != nullptr) display::CountPresent();
     }
 
     ShmBuffer* FreeBuffer(Output& output) {

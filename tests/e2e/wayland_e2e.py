@@ -16,6 +16,9 @@ Scenarios:
   two-outputs        two outputs of different sizes: the animation on the one at the layout's
                      origin, at its size, and the other black
   fullscreen-window  a fullscreen window already open: the saver covers it and takes the keys
+  xwayland-fullscreen-window
+                     the same on the X back end through sway's XWayland: the saver's window asks
+                     for full screen above the others, so it covers the window and takes the keys
   swayidle           swayidle starts the saver when the seat has been idle, with no choice of back
                      end in the environment; a key ends it
   compositor-gone    the compositor killed mid-run, 20 times: each run ends within 1 s with one
@@ -58,8 +61,9 @@ SAVERS = {
 class Compositor:
     """One compositor, its runtime folder and a home folder, and the clients started in them."""
 
-    def __init__(self, program, kind="sway"):
+    def __init__(self, program, kind="sway", xwayland=False):
         self.kind = kind
+        self.xwayland = xwayland
         self.root = os.getuid() == 0
         self.folder = tempfile.mkdtemp(prefix="koparu-wayland-")
         os.chmod(self.folder, 0o755)
@@ -106,7 +110,7 @@ class Compositor:
             config = os.path.join(self.folder, "sway.config")
             with open(config, "w") as f:
                 # Pure Wayland, a black desktop, nothing started beside it.
-                f.write("xwayland disable\noutput * bg #000000 solid_color\n"
+                f.write(f"xwayland {'force' if self.xwayland else 'disable'}\noutput * bg #000000 solid_color\n"
                         f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} position 0 0\n")
             os.chmod(config, 0o644)
             env = dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
@@ -307,8 +311,8 @@ def scenario_two_outputs(session, saver, frame_dump):
     session.expect_exit(process, 0, "the key space")
 
 
-def scenario_fullscreen_window(session, saver, frame_dump):
-    # A window made fullscreen, in colours the savers' frames never show.
+def open_fullscreen_window(session):
+    """A window made fullscreen, in colours the savers' frames never show."""
     window = session.start("weston-fullscreen")
 
     def tree():
@@ -319,12 +323,37 @@ def scenario_fullscreen_window(session, saver, frame_dump):
     session.run("swaymsg", "[app_id=org.freedesktop.weston.fullscreen]", "fullscreen", "enable")
     wait_until("the window fullscreen", lambda: (True if '"fullscreen_mode": 1' in tree() else None, "not yet"))
     wait_until("the window drawn", lambda: (True if len(session.screen().colours()) > 1 else None, "a blank screen"))
+    return window
+
+
+def scenario_fullscreen_window(session, saver, frame_dump):
+    window = open_fullscreen_window(session)
     process = session.start_saver()
     expect_saver_frames(session, saver, process, frame_dump, WIDTH, HEIGHT)
     session.key("Return")
     session.expect_exit(process, 0, "the key Return over a fullscreen window")
     if window.poll() is not None:
         raise Failure("the fullscreen window went with the saver")
+
+
+def scenario_xwayland_fullscreen_window(session, saver, frame_dump):
+    open_fullscreen_window(session)
+    # The X back end, on sway's own X server, whose name a client that sway starts is given.
+    named = os.path.join(session.runtime, "display")
+    session.run("swaymsg", "exec", f"printf %s \"$DISPLAY\" > {named}")
+    display = wait_until("sway's X display", lambda: (read_text(named) or None, "not named yet"))
+    process = session.start(session.program, "-s", env={"KOPARU_BACKEND": "x11", "DISPLAY": display})
+    expect_saver_frames(session, saver, process, frame_dump, WIDTH, HEIGHT)
+    session.key("Return")
+    session.expect_exit(process, 0, "the key Return over a fullscreen window")
+
+
+def read_text(path):
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
 
 
 def scenario_swayidle(session, saver, frame_dump):
@@ -425,6 +454,7 @@ SCENARIOS = {
     "two-outputs": (scenario_two_outputs, "sway"),
     "fullscreen-window": (scenario_fullscreen_window, "sway"),
     "swayidle": (scenario_swayidle, "sway"),
+    "xwayland-fullscreen-window": (scenario_xwayland_fullscreen_window, "sway"),
     "compositor-gone": (scenario_compositor_gone, "sway"),
     "no-layer-shell": (scenario_no_layer_shell, "weston"),
 }
@@ -439,12 +469,13 @@ def main(argv):
     run, kind = SCENARIOS[scenario]
     tools = {"sway": ["sway", "swaymsg", "grim", "wtype", "swayidle", "weston-fullscreen"],
              "weston": ["weston"]}[kind] + (["setpriv"] if os.getuid() == 0 else [])
+    tools += ["Xwayland"] if scenario.startswith("xwayland") else []
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIPPED
     try:
-        with Compositor(program, kind) as session:
+        with Compositor(program, kind, xwayland=scenario.startswith("xwayland")) as session:
             run(session, saver, frame_dump)
     except Failure as failure:
         print(f"FAIL: {saver} {scenario}: {failure}", file=sys.stderr)
