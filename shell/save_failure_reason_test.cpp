@@ -22,6 +22,9 @@ const ReasonCase kCases[] = {
     {112, "ディスクがいっぱいです。"},
     {39, "ディスクがいっぱいです。"},
     {1921, "シンボリック リンクがループしています。"},  // a loop of links
+    {222, "通常のファイルではありません。"},            // a FIFO, a device or a socket
+    {8, "メモリが足りません。"},                        // no memory for the write
+    {14, "メモリが足りません。"},
     {0, nullptr},
     {29, nullptr},                                       // the native platform's any other fault
     {32, nullptr},                                       // a file that another program holds

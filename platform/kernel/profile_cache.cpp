@@ -2,7 +2,8 @@
 // rename is another file), size, and the times of the last write and the last change. Those
 // times come in steps of the file system's clock (a tick, or whole seconds on some), so a change
 // made within a step of the last one can leave them as they were; until its file is older than
-// that, a copy is checked against the file's bytes at each read.
+// that, a copy is made again at each read. A copy is a mapping of the file, indexed: it costs a
+// window of memory whatever the file's size.
 #include "platform/kernel/profile_cache.h"
 
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_mapping.h"
 
 namespace platform::kernel::profile {
 namespace {
@@ -66,16 +67,13 @@ std::shared_ptr<const Index> ReadIndexed(const std::string& path) {
     if (g_copy.index && g_copy.settled && SameStamp(g_copy.stamp, StampOf(now))) return g_copy.index;
     timespec readAt{};
     clock_gettime(CLOCK_REALTIME, &readAt);
-    std::string bytes;
+    g_copy = Copy{};
     struct stat opened{};
-    if (!ReadWholeFile(path, bytes, &opened)) {
-        g_copy = Copy{};
-        return nullptr;
-    }
-    if (!g_copy.index || g_copy.index->Bytes() != bytes) g_copy.index = std::make_shared<const Index>(std::move(bytes));
+    std::shared_ptr<const MappedFile> file = MapFile(path, &opened);
+    if (!file) return nullptr;
+    g_copy.index = std::make_shared<const Index>(std::move(file));
     g_copy.stamp = StampOf(opened);
-    // Only a regular file's status follows its contents.
-    g_copy.settled = S_ISREG(opened.st_mode) && Settled(g_copy.stamp, readAt, g_settle);
+    g_copy.settled = Settled(g_copy.stamp, readAt, g_settle);
     return g_copy.index;
 }
 

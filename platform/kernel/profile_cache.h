@@ -10,7 +10,7 @@
 namespace platform::kernel::profile {
 
 // The file's contents, indexed: the copy an earlier call made while the file is unchanged, else
-// a new one. Null when the file cannot be read (missing included).
+// a new one. Null when the file cannot be read (missing included) or is no regular file.
 std::shared_ptr<const Index> ReadIndexed(const std::string& path);
 // Drops the copy; a write of this process calls it once it has replaced a file.
 void ForgetIndexedFiles();

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/profile_mapping.h"
 #include "platform/kernel/windows_directory.h"
 
 namespace platform::kernel::profile {
@@ -20,7 +23,11 @@ WriteFault g_fault = WriteFault::None;
 
 // Blanks are below 0x40, so they are never a trail byte: trimming raw CP932 bytes is safe.
 std::string_view TrimBytes(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    const std::string_view all = s;
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+        if ((s.data() - all.data()) % kScanStep == 0) PassedBytes(all, s.data() - all.data());
+    }
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
@@ -28,7 +35,11 @@ std::string_view TrimBytes(std::string_view s) {
 // Offset of the first single-byte character `c` in CP932 text, stepping over double-byte
 // characters so that a trail byte equal to `c` is not taken for it; npos when absent.
 size_t FindCharacter(std::string_view s, char c) {
-    for (size_t i = 0; i < s.size(); ++i) {
+    for (size_t i = 0, passed = kScanStep; i < s.size(); ++i) {
+        if (i >= passed) {
+            PassedBytes(s, i);
+            passed += kScanStep;
+        }
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (text::IsLeadByte(b)) {
             if (i + 1 < s.size() && s[i + 1] != '\0') ++i;  // the lead byte's partner, as FromAnsi pairs them
@@ -39,14 +50,30 @@ size_t FindCharacter(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
+constexpr size_t kWriteBlock = size_t{1} << 20;
+
+bool AllZeros(const char* bytes, size_t size) {
+    return size > 0 && bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
+}
+
+// Writes the bytes in blocks, letting go of the pages of a mapping they come from as it goes. A
+// whole block of zeros is skipped over and stays a hole: a sparse file stays sparse, and costs
+// neither the disk nor the time of writing its holes out. The caller sets the file's length.
 bool WriteAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;  // nothing taken and nothing said: no room
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+    for (size_t block = 0; block < bytes.size(); block += kWriteBlock) {
+        const size_t size = std::min(kWriteBlock, bytes.size() - block);
+        if (size == kWriteBlock && AllZeros(bytes.data() + block, size)) {
+            if (lseek(fd, static_cast<off_t>(size), SEEK_CUR) < 0) return false;
+        } else {
+            for (size_t done = 0; done < size;) {
+                const ssize_t n = write(fd, bytes.data() + block + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n == 0) errno = ENOSPC;  // nothing taken and nothing said: no room
+                if (n <= 0) return false;
+                done += static_cast<size_t>(n);
+            }
+        }
+        if ((block / kWriteBlock) % (kScanStep / kWriteBlock) == 0) PassedBytes(bytes, block + size);
     }
     return true;
 }
@@ -65,7 +92,7 @@ std::string DirectoryOf(const std::string& path) {
 std::u16string NameFromAnsi(std::string_view ansi) { return text::FromAnsi(TrimBytes(ansi)); }
 
 size_t SplitLine(std::string_view bytes, size_t start, std::string_view& text, std::string_view& ending) {
-    size_t lf = bytes.find('\n', start);
+    size_t lf = FindByte(bytes, '\n', start);
     if (lf == std::string_view::npos) {
         text = bytes.substr(start);
         ending = {};
@@ -119,45 +146,6 @@ std::string HostPath(const char* fileName) {
     return name;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        out.clear();
-        return false;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
-        close(fd);
-        out.clear();
-        errno = error;
-        return false;
-    }
-    if (opened) *opened = st;
-    // Read straight into the string, sized for the file as it is now; a file that grows meanwhile
-    // is still read to its end. A string that held the file before only grows by what it lacks,
-    // and so is not cleared first.
-    size_t done = 0;
-    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 8192);
-    for (;;) {
-        if (done == out.size()) out.resize(out.size() * 2);
-        ssize_t n = read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            out.clear();
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    out.resize(done);
-    return true;
-}
-
 int ResolveWriteTarget(const std::string& path, std::string& target) {
     // As many links as the kernel itself follows in one name before it reports a loop.
     constexpr int kMaxLinks = 40;
@@ -167,7 +155,9 @@ int ResolveWriteTarget(const std::string& path, std::string& target) {
         if (lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
         // Only a regular file is replaced: a rename must never put a file over a device or a
         // pipe a link names.
-        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? 0 : EACCES;
+        // A folder is refused as the platform refuses to open one for writing.
+        if (S_ISDIR(st.st_mode)) return EACCES;
+        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
         std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t length = readlink(target.c_str(), link.data(), link.size());
         if (length < 0) return errno;
@@ -197,10 +187,13 @@ int ReplaceFile(const std::string& path, std::initializer_list<std::string_view>
     struct stat old{};
     bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
-        int probe = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        // Never blocking: the name may have become a FIFO since it was resolved.
+        int probe = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (probe < 0) return errno;
         close(probe);
     }
+    // Everything this needs is made before the file is: once it is replaced, nothing can fail.
+    const std::string folder = DirectoryOf(path);
     // Created with the usual permissions (umask applies); a replaced file keeps its own.
     std::string temporary = path + "." + std::to_string(getpid()) + ".new";
     unlink(temporary.c_str());  // left by a writer of this pid that died; writers hold the lock
@@ -209,9 +202,13 @@ int ReplaceFile(const std::string& path, std::initializer_list<std::string_view>
     if (fd < 0) return errno;
     if (exists) fchmod(fd, old.st_mode & 07777);
     int error = Injected(WriteFault::WriteData, ENOSPC);
+    off_t length = 0;
     for (std::string_view piece : pieces) {
         if (!error && !WriteAll(fd, piece)) error = errno;
+        length += static_cast<off_t>(piece.size());
     }
+    // A hole at the end has no block to end the file.
+    if (!error && ftruncate(fd, length) != 0) error = errno;
     if (!error) error = Injected(WriteFault::Flush, EIO);
     if (!error && fsync(fd) != 0) error = errno;
     // Some file systems report a failed write-back only when the file is closed.
@@ -223,7 +220,7 @@ int ReplaceFile(const std::string& path, std::initializer_list<std::string_view>
         return error;
     }
     // Make the rename itself durable.
-    int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
@@ -245,6 +242,10 @@ DWORD WriteErrorCode(int unixError) {
         return ERROR_DISK_FULL;
     case ELOOP:
         return ERROR_CANT_RESOLVE_FILENAME;
+    case kNotRegularFile:
+        return ERROR_BAD_FILE_TYPE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
     default:
         return ERROR_WRITE_FAULT;
     }

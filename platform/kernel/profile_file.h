@@ -38,16 +38,14 @@ std::u16string NameFromAnsi(std::string_view ansi);
 
 // The host path of a profile file name: a bare name is in the Windows directory.
 std::string HostPath(const char* fileName);
-// False when the file cannot be read (missing included), with errno saying why. `opened`, when
-// given, gets the status of the file that was read, taken before its first byte.
-bool ReadWholeFile(const std::string& path, std::string& out, struct stat* opened = nullptr);
 
 // The file a write of `path` goes to: the path with the symbolic links at its end followed (a
 // relative link from its own folder), so that the replacement lands on the file the link names
 // and the link stays. A name that does not exist is the file to create, so a dangling link
 // creates what it names. Returns 0, or the errno of why not: a loop of links (ELOOP), a path
-// through a file or a missing folder (ENOTDIR, ENOENT), a name that is not a regular file (EACCES,
-// as the platform refuses to open a folder for writing).
+// through a file or a missing folder (ENOTDIR, ENOENT), a folder (EACCES, as the platform refuses
+// to open one for writing), any other name that is not a regular file (a FIFO, a device, a
+// socket: kNotRegularFile), which is never replaced.
 int ResolveWriteTarget(const std::string& path, std::string& target);
 
 // Holds the advisory lock that serialises writers of one profile file across processes.

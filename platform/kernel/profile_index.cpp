@@ -88,7 +88,7 @@ bool Matches(std::string_view name, std::u16string_view folded) {
 size_t NextHeader(std::string_view all, size_t from, std::string_view& name, size_t& next) {
     // A header's line has '[' as its first byte that is not blank, which is no trail byte there:
     // jump from one '[' to the next, and read the line of each that is a line's first.
-    for (size_t at = from; (at = all.find('[', at)) != std::string_view::npos;) {
+    for (size_t at = from; (at = FindByte(all, '[', at)) != std::string_view::npos;) {
         size_t start = at;
         while (start > from && IsBlank(all[start - 1])) --start;
         if (start > from && all[start - 1] != '\n') {
@@ -112,7 +112,11 @@ size_t TableSize(size_t entries) {
 
 }  // namespace
 
-Index::Index(std::string bytes) : bytes_(std::move(bytes)) {
+Index::Index(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) { Build(); }
+
+Index::Index(std::shared_ptr<const MappedFile> file) : file_(std::move(file)), bytes_(file_->Bytes()) { Build(); }
+
+void Index::Build() {
     const std::string_view all = bytes_;
     std::string_view name;
     for (size_t at = 0, next = 0; NextHeader(all, at, name, next) != std::string_view::npos; at = next) {
@@ -139,11 +143,11 @@ Index::Index(std::string bytes) : bytes_(std::move(bytes)) {
 
 size_t Index::HeaderLine(size_t section) const {
     const size_t previousEnd = bytes_.rfind('\n', sections_[section].name);
-    return previousEnd == std::string::npos ? 0 : previousEnd + 1;
+    return previousEnd == std::string_view::npos ? 0 : previousEnd + 1;
 }
 
 std::string_view Index::SectionName(size_t section) const {
-    return std::string_view(bytes_).substr(sections_[section].name, sections_[section].length);
+    return bytes_.substr(sections_[section].name, sections_[section].length);
 }
 
 bool Index::FindSection(std::string_view ansiName, std::string_view& body) const {

@@ -6,17 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/kernel/profile_mapping.h"
 
 namespace platform::kernel::profile {
 
 class Index {
 public:
     explicit Index(std::string bytes);
+    explicit Index(std::shared_ptr<const MappedFile> file);
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
 
-    const std::string& Bytes() const { return bytes_; }
+    std::string_view Bytes() const { return bytes_; }
     size_t SectionCount() const { return sections_.size(); }
     // A section's name as the file has it (CP932), trimmed; sections in file order.
     std::string_view SectionName(size_t section) const;
@@ -30,6 +36,7 @@ private:
         uint32_t length;  // the name's length in bytes
         uint32_t hash;    // of the name as lookups compare it
     };
+    void Build();
     // Where the header line of a section starts.
     size_t HeaderLine(size_t section) const;
     // Open addressing over sections_: the first section of each name, by hash.
@@ -37,7 +44,9 @@ private:
         uint32_t hash = 0;
         uint32_t section = 0;  // its number plus one; 0 for a free slot
     };
-    std::string bytes_;
+    std::string owned_;                       // the bytes, when they were given
+    std::shared_ptr<const MappedFile> file_;  // the bytes, when they are a file's
+    std::string_view bytes_;
     std::vector<Section> sections_;
     std::vector<Slot> slots_;
 };

@@ -1,5 +1,6 @@
 // GetPrivateProfileStringA and GetPrivateProfileIntA.
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,13 +65,13 @@ std::string_view Unquoted(std::string_view value) {
     return value;
 }
 
-// The value of an entry, or false when the file, the section or the key is missing.
-bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string& value) {
-    std::shared_ptr<const profile::Index> index = profile::ReadIndexed(profile::HostPath(fileName));
-    std::string_view body, found;
-    if (!index || !index->FindSection(section, body) || !profile::FindEntry(body, key, found)) return false;
-    value = found;
-    return true;
+// The value of an entry, a view into `index`, which holds the file's copy; false when the file,
+// the section or the key is missing.
+bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::shared_ptr<const profile::Index>& index,
+            std::string_view& value) {
+    index = profile::ReadIndexed(profile::HostPath(fileName));
+    std::string_view body;
+    return index && index->FindSection(section, body) && profile::FindEntry(body, key, value);
 }
 
 // The value as the platform reads a number: only its first 29 characters (the buffer it reads
@@ -99,11 +100,14 @@ UINT ParseInteger(std::string_view text) {
     return negative ? 0u - result : result;
 }
 
-}  // namespace
+// The default, which loses its trailing blanks.
+DWORD CopyDefault(LPCSTR defaultValue, LPSTR returned, DWORD size) {
+    std::string_view fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
+    return CopyText(fallback, returned, size);
+}
 
-DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
-                                      DWORD size, LPCSTR fileName) {
-    if (!returned || size == 0) return 0;
+DWORD ReadString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, DWORD size, LPCSTR fileName) {
     if (!section || !key) {
         // The names of all sections, or of all keys of one section; a missing section gives the
         // default instead.
@@ -116,18 +120,36 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
         std::string_view body;
         if (index && index->FindSection(section, body)) return CopyList(profile::EntryNames(body), returned, size);
     }
-    std::string value;
-    if (key && LookUp(section, key, fileName, value)) return CopyText(Unquoted(value), returned, size);
-    // The default loses its trailing blanks.
-    std::string_view fallback = defaultValue ? defaultValue : "";
-    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-    return CopyText(fallback, returned, size);
+    std::shared_ptr<const profile::Index> index;
+    std::string_view value;
+    if (key && LookUp(section, key, fileName, index, value)) return CopyText(Unquoted(value), returned, size);
+    return CopyDefault(defaultValue, returned, size);
+}
+
+}  // namespace
+
+// A read that cannot be made for want of memory reads as a missing file: the defaults.
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned,
+                                      DWORD size, LPCSTR fileName) {
+    if (!returned || size == 0) return 0;
+    try {
+        return ReadString(section, key, defaultValue, returned, size, fileName);
+    } catch (const std::bad_alloc&) {
+        if (!section) return CopyList({}, returned, size);  // no sections, as a missing file has
+        return CopyDefault(defaultValue, returned, size);
+    }
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-    std::string value;
-    if (!section || !key || !LookUp(section, key, fileName, value)) return static_cast<UINT>(defaultValue);
-    std::string_view text = Unquoted(value);
-    if (text.empty()) return static_cast<UINT>(defaultValue);
-    return ParseInteger(text);
+    if (!section || !key) return static_cast<UINT>(defaultValue);
+    try {
+        std::shared_ptr<const profile::Index> index;
+        std::string_view value;
+        if (!LookUp(section, key, fileName, index, value)) return static_cast<UINT>(defaultValue);
+        std::string_view text = Unquoted(value);
+        if (text.empty()) return static_cast<UINT>(defaultValue);
+        return ParseInteger(text);
+    } catch (const std::bad_alloc&) {
+        return static_cast<UINT>(defaultValue);
+    }
 }

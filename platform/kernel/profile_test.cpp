@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_mapping.h"
 #include "platform/kernel/windows_directory.h"
 #include "platform/win32.h"
 #include "tests/support/profile_document.h"
@@ -29,6 +32,16 @@
 namespace {
 
 namespace profile = platform::kernel::profile;
+
+// A Unix socket bound at `path`; it stays there once its descriptor is closed.
+void BindSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);
+}
 
 class ProfileFiles : public testing::Test {
 protected:
@@ -128,6 +141,7 @@ TEST(ProfileWriteErrors, EachReasonHasThePlatformsCode) {
         {ENOTDIR, ERROR_PATH_NOT_FOUND},      {ENOENT, ERROR_PATH_NOT_FOUND}, {ENOSPC, ERROR_DISK_FULL},
         {EDQUOT, ERROR_DISK_FULL},            {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
         {EIO, ERROR_WRITE_FAULT},             {EFBIG, ERROR_WRITE_FAULT},    {EBUSY, ERROR_WRITE_FAULT},
+        {profile::kNotRegularFile, ERROR_BAD_FILE_TYPE}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
         {0, ERROR_WRITE_FAULT},
     };
     for (const auto& [error, code] : cases) EXPECT_EQ(profile::WriteErrorCode(error), code) << error;
@@ -188,9 +202,13 @@ WriteOutcome WriteInChild(Conditions conditions, const std::string& folder, cons
             SetLastError(0);
             const BOOL result = WritePrivateProfileStringA("S", "added", std::string(64, 'v').c_str(), fileName);
             const DWORD error = GetLastError();
-            std::ifstream in(file, std::ios::binary);
+            // Only a regular file is read back: a FIFO would hold the child, a device never end.
             std::stringstream after;
-            after << in.rdbuf();
+            struct stat st{};
+            if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                std::ifstream in(file, std::ios::binary);
+                after << in.rdbuf();
+            }
             report += " " + std::to_string(result) + " " + std::to_string(error) + " " + after.str();
         }
         const bool sent = write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
@@ -266,6 +284,27 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
          ERROR_ACCESS_DENIED},
         {"a full disk", Conditions::TinyDisk, [](const std::string&, const std::string&) { return std::string("control.ini"); },
          ERROR_DISK_FULL},
+        {"a FIFO where the file should be", Conditions::AsIs,
+         [](const std::string&, const std::string& path) {
+             unlink(path.c_str());
+             mkfifo(path.c_str(), 0644);
+             return std::string("control.ini");
+         },
+         ERROR_BAD_FILE_TYPE},
+        {"a link to a device", Conditions::AsIs,
+         [](const std::string&, const std::string& path) {
+             unlink(path.c_str());
+             symlink("/dev/zero", path.c_str());
+             return std::string("control.ini");
+         },
+         ERROR_BAD_FILE_TYPE},
+        {"a socket where the file should be", Conditions::AsIs,
+         [](const std::string&, const std::string& path) {
+             unlink(path.c_str());
+             BindSocket(path);
+             return std::string("control.ini");
+         },
+         ERROR_BAD_FILE_TYPE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +328,49 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
             EXPECT_EQ(outcome.bytes, old);
         }
     }
+}
+
+// Only a regular file is read: any other file reads as a missing one, at once, where opening or
+// reading it would block (a FIFO no one writes to) or never end (a device).
+TEST_F(ProfileFiles, AProfileThatIsNoRegularFileReadsAsTheDefaults) {
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0644); }},
+        {"a link to a device without end", [](const std::string& path) { symlink("/dev/zero", path.c_str()); }},
+        {"a link to an empty device", [](const std::string& path) { symlink("/dev/null", path.c_str()); }},
+        {"a socket", [](const std::string& path) { BindSocket(path); }},
+        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        if (unlink(path_.c_str()) != 0) rmdir(path_.c_str());
+        make(path_);
+        char value[16] = "x";
+        EXPECT_EQ(GetPrivateProfileStringA("S", "k", "default", value, sizeof value, "control.ini"), 7u);
+        EXPECT_STREQ(value, "default");
+        EXPECT_EQ(GetPrivateProfileIntA("S", "k", 42, "control.ini"), 42u);
+        char sections[16] = "x";
+        EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", sections, sizeof sections, "control.ini"), 0u);
+        EXPECT_EQ(sections[0], 0);
+    }
+}
+
+// A sparse file is written as sparse as it was, and its holes are never read into the heap.
+TEST_F(ProfileFiles, ASparseFileStaysSparseThroughAWrite) {
+    Put("[S]\r\nk=1\r\n");
+    constexpr off_t kSize = off_t{256} << 20;
+    ASSERT_EQ(truncate(path_.c_str(), kSize), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", "control.ini"));
+    struct stat st{};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    EXPECT_LT(st.st_blocks * 512, off_t{8} << 20) << "the holes were written out";
+    char value[4] = "";
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", value, sizeof value, "control.ini"), 1u);
+    EXPECT_STREQ(value, "2");
+    std::ifstream in(path_, std::ios::binary);
+    std::string head(10, '\0');
+    in.read(head.data(), 10);
+    EXPECT_EQ(head, "[S]\r\nk=2\r\n");
 }
 
 TEST_F(ProfileFiles, ASuccessfulWriteLeavesTheLastErrorAlone) {

@@ -3,16 +3,16 @@
 // changed, added or removed (or one section removed, or added at the end). Every other byte stays
 // as it was, and a call that would change nothing writes nothing. A symbolic link is followed at
 // each write: the file it names is locked and replaced, the link stays.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_index.h"
+#include "platform/kernel/profile_mapping.h"
 #include "platform/win32.h"
 
 namespace profile = platform::kernel::profile;
@@ -104,30 +104,38 @@ BOOL Failed(int unixError) {
     return FALSE;
 }
 
-}  // namespace
 
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!section) return !key && !value;  // all three null only flushes, and no write is held back
+BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     const std::string name = profile::HostPath(fileName);
     if (name.empty()) return Failed(ENOENT);  // no Windows directory to find it in
     std::string path;
     if (int error = profile::ResolveWriteTarget(name, path)) return Failed(error);
     profile::WriterLock lock(path);
     if (lock.Held()) profile::RemoveStaleReplacements(path);
-    // The file's bytes, in a buffer that keeps its size from call to call: a dialog's OK writes
-    // its keys one call after another.
-    thread_local std::string bytes;
+    // The file is mapped once at a time: the readers' copy goes first.
+    profile::ForgetIndexedFiles();
     // A file that exists but cannot be read must not be replaced by what little this call knows.
-    if (!profile::ReadWholeFile(path, bytes)) {
-        const int error = errno;
-        if (access(path.c_str(), F_OK) == 0) return Failed(error);
-    }
+    const std::shared_ptr<const profile::MappedFile> file = profile::MapFile(path);
+    if (!file && errno != ENOENT) return Failed(errno);
+    const std::string_view all = file ? file->Bytes() : std::string_view();
     Splice splice;
-    if (!Plan(bytes, section, key, value, splice)) return TRUE;
-    const std::string_view all = bytes;
+    if (!Plan(all, section, key, value, splice)) return TRUE;
     const int error = profile::ReplaceFile(
         path, {all.substr(0, splice.at), splice.inserted, all.substr(splice.at + splice.removed)});
     if (error) return Failed(error);
     profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section) return !key && !value;  // all three null only flushes, and no write is held back
+    try {
+        return Write(section, key, value, fileName);
+    } catch (const std::bad_alloc&) {
+        // Nothing was replaced: the file is written only once everything it needs is made.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
 }

@@ -325,7 +325,7 @@ def main(argv):
     if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
-    if argv[1] == "no-descriptors" and any(key.endswith("SAN_OPTIONS") for key in os.environ):
+    if argv[1] == "no-descriptors" and run_e2e.sanitized():
         # The sanitizers' runtime opens descriptors for its own checks (a pipe to test whether
         # memory can be read): starved of them, it reports faults that are not there.
         print("skipped: a sanitized build cannot be starved of descriptors", file=sys.stderr)

@@ -335,6 +335,7 @@ class Session:
         self.name, self.program, self.display = name, program, display
         self.open_to_all = open_to_all  # the display admits every local client, other users' too
         self.processes = []
+        self.start_options = {}  # for Popen, beside what start gives: a preexec_fn of the test's own
         self.xvfb = None
         self.x = None
 
@@ -379,9 +380,9 @@ class Session:
         output = open(os.path.join(self.home, f"output-{len(self.processes)}"), "w+b")
         env = dict(self.env, DISPLAY=display) if display else self.env
         arguments = argument if isinstance(argument, list) else [argument]
+        options = {"preexec_fn": default_end_signals, **self.start_options}
         process = subprocess.Popen([self.program, *arguments], env=env, cwd=self.home,
-                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output,
-                                   preexec_fn=default_end_signals)
+                                   stdin=subprocess.DEVNULL, stdout=output, stderr=output, **options)
         self.processes.append((process, output))
         return process
 
@@ -1156,6 +1157,11 @@ SCENARIOS = {
     "save-paced": scenario_save_paced,
     "present-paced": scenario_present_paced,
 }
+
+
+def sanitized():
+    """True when the program runs under the sanitizers, whose options the environment sets."""
+    return any(key.endswith("SAN_OPTIONS") for key in os.environ)
 
 
 def run(scenarios, scenario, name, program, tools, **session_options):
