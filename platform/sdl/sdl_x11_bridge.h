@@ -1,6 +1,6 @@
 // Where SDL's windows meet our Xlib work (x11/): the X connection and window under an SDL window,
-// the X events SDL reads and passes on, and xscreensaver's windows, which SDL adopts. Everything
-// else in the SDL back end asks x11/ through here.
+// the X events SDL reads and passes on, and xscreensaver's windows, which SDL adopts. The only
+// place where an SDL type and an Xlib one meet: the rest of sdl/ hands x11/ no SDL type.
 #pragma once
 
 #include <SDL.h>
