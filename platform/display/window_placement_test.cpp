@@ -32,7 +32,7 @@ const PlacementCase kCases[] = {
     {"an empty window", kSaverStyle, 0, {5, 6, 5, 6}, {}, {5, 6, 1, 1, false, false, false}},
 };
 
-TEST(SdlPlacement, EachKindOfWindowIsPlacedAsItMustLook) {
+TEST(WindowPlacement, EachKindOfWindowIsPlacedAsItMustLook) {
     for (const PlacementCase& c : kCases) {
         const Placement p = PlaceWindow(c.style, c.exStyle, c.rect, c.insets, kScreen);
         EXPECT_EQ(p.x, c.expected.x) << c.name;
@@ -45,7 +45,7 @@ TEST(SdlPlacement, EachKindOfWindowIsPlacedAsItMustLook) {
     }
 }
 
-TEST(SdlPlacement, WithoutAScreenNothingCoversIt) {
+TEST(WindowPlacement, WithoutAScreenNothingCoversIt) {
     const Placement p = PlaceWindow(kSaverStyle, WS_EX_TOPMOST, RECT{0, 0, 0, 0}, RECT{}, SIZE{0, 0});
     EXPECT_FALSE(p.coversScreen);
     EXPECT_EQ(p.width, 1);
