@@ -1,10 +1,16 @@
-// What a display back end provides to the window manager: the screen, a clock, input, the cursor
-// and presenting window surfaces. The headless back end (tests) and the SDL back end implement it.
+// The door between the platform and a display back end, both ways. What a back end provides to
+// the window manager: the screen, a clock, input, the cursor, presenting window surfaces and
+// mirrors of them (Backend, SurfaceMirror, PixelMemory). What a back end may ask of the platform:
+// a window's view, its surface's pixels and drawing, and what happened to a window's mirror (the
+// functions after Backend). A back end knows the platform by this file alone. The headless back
+// end (tests) and the SDL back end implement it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -28,8 +34,8 @@ class SurfaceMirror {
 public:
     virtual ~SurfaceMirror() = default;
     // The pixels of `part` of a client surface (this mirror's own or another's) into the mirror,
-    // with their corner at `to`.
-    // The display may read them after the call returns (PixelMemory::AwaitReads).
+    // with their corner at `to`. The display may read them after the call returns
+    // (PixelMemory::AwaitReads).
     virtual bool Upload(const PixelView& from, const RECT& part, POINT to) = 0;
     // The mirror's pixels of `part` into the client's.
     virtual bool ReadBack(const PixelView& into, const RECT& part) = 0;
@@ -37,7 +43,7 @@ public:
     virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
     virtual bool Fill(const RECT& part, uint32_t pixel) = 0;
     // True for a mirror that the display shows at its own refresh: a copy onto it may be held back
-    // and only the latest one sent (gdi::SendHeldCopies), as long as nothing could tell.
+    // and only the latest one sent (SendHeldCopies), as long as nothing could tell.
     virtual bool Paced() const { return false; }
 };
 
@@ -109,23 +115,68 @@ public:
     virtual std::shared_ptr<SurfaceMirror> MirrorBitmap(int /*width*/, int /*height*/) { return nullptr; }
 };
 
-// What a back end may read of the window manager's windows.
-struct WindowView {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    RECT rect{};  // a top-level window's in screen coordinates, a child's in its parent's client area
-};
-// False for a handle that names no window.
-bool ViewWindow(HWND window, WindowView& out);
-// A top-level window's client pixels; null pixels while it has none.
-PixelView WindowPixels(HWND window);
-// What was drawn in a top-level window's pixels since this was last asked (its last present), and
-// clears it.
-RECT TakeWindowDrawn(HWND window);
-
 Backend* CurrentBackend();
 // The current back end's interface scale, at least 1; 1 without a back end.
 int InterfaceScale();
 void SetBackend(std::unique_ptr<Backend> backend);
+
+// What a back end may read of the window manager's windows, as they are when asked. Reading runs
+// none of the program's code.
+struct WindowView {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};  // a top-level window's in screen coordinates, a child's in its parent's client area
+    // A top-level window's frame and caption around its client area, per side, at the interface scale.
+    RECT insets{};
+    RECT client{};            // the client area, screen coordinates
+    bool active = false;      // the active window, whose caption shows it
+    bool destroying = false;  // on its way out: its pixels are not needed again
+};
+// False for a handle that names no window.
+bool ViewWindow(HWND window, WindowView& out);
+// The window's text in UTF-8, as the host's strings are.
+std::string WindowTitle(HWND window);
+// The top-level windows in z-order, bottom first (topmost windows last).
+std::vector<HWND> WindowsInZOrder();
+// A top-level window's client pixels, valid until the window changes; null pixels while it has none.
+PixelView WindowPixels(HWND window);
+// What was drawn in a top-level window's pixels since this was last asked (its last present), and
+// clears it.
+RECT TakeWindowDrawn(HWND window);
+// The pixels of the screen itself (GetDC(NULL)); no pixels before anything has asked for them.
+PixelView DesktopPixels();
+
+// A window's mirror (SurfaceMirror): the display's copy of the window's surface. Which surface it
+// holds, which side is ahead and what view it shows are the platform's to keep; the back end
+// says what it does with the mirror, and what happened to it.
+//
+// From now on `mirror` holds the window's current surface, none of whose pixels it has yet: the
+// back end uploads them all. A surface it held before lets it go and keeps its own pixels as they
+// are. False for a window without a surface.
+bool AttachMirror(HWND window, std::shared_ptr<SurfaceMirror> mirror);
+// Whether `mirror` holds the window's current surface (a resize gives the window a new one).
+bool MirrorHolds(const SurfaceMirror& mirror, HWND window);
+// The surface that `mirror` holds keeps to its own pixels from now on; with `keepPixels` it first
+// takes back what only the mirror held (a window hidden, not destroyed).
+void DetachMirror(const SurfaceMirror& mirror, bool keepPixels);
+// Someone else drew on the mirror: it shows no view that a later copy could build on.
+void MirrorDrawnOnByOthers(const SurfaceMirror& mirror);
+// The display lost the mirror's pixels. Returns what only the mirror held, lost with them, for the
+// window to paint again; the back end uploads the rest. The mirror shows no view any more.
+RECT MirrorLost(const SurfaceMirror& mirror);
+// Whether the mirror shows a view that later copies build on, which others' drawing would spoil.
+bool MirrorShowsView(const SurfaceMirror& mirror);
+
+// Drawing held for a paced mirror (SurfaceMirror::Paced) until the back end sends it at the
+// display's refresh. Whether there is any; and sends all of it, false when there was none.
+bool HoldsCopies();
+bool SendHeldCopies();
+
+// For a back end that runs programs in this process one after another (the headless one, for
+// tests): the platform as at a process's start, with no windows, classes, timers or hooks, an
+// empty queue, and `commandLine` as GetCommandLineW's.
+void RestartProcess(std::u16string commandLine);
+// WM_TIMER messages dispatched so far.
+unsigned TimerMessagesDispatched();
 
 }  // namespace platform

@@ -294,14 +294,6 @@ Surface::~Surface() {
     SendHeldWhere([this](const HeldOp& h) { return h.from == this; });
 }
 
-bool HoldsCopies() { return !Held().empty(); }
-
-bool SendHeldCopies() {
-    if (Held().empty()) return false;
-    SendHeldWhere([](const HeldOp&) { return true; });
-    return true;
-}
-
 void SendHeldCopiesOf(const Surface& surface) {
     if (Held().empty()) return;
     ReleaseCopiesFrom(surface);
@@ -337,3 +329,15 @@ bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel) {
 }
 
 }  // namespace platform::gdi
+
+namespace platform {
+
+bool HoldsCopies() { return !gdi::Held().empty(); }
+
+bool SendHeldCopies() {
+    if (gdi::Held().empty()) return false;
+    gdi::SendHeldWhere([](const gdi::HeldOp&) { return true; });
+    return true;
+}
+
+}  // namespace platform

@@ -23,10 +23,9 @@ bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel);
 // first: the client drawing on or reading either surface, a copy onto a held copy's source or
 // from a surface with held drawing, either surface's end. Where a held copy's source is about to
 // change and the copy would send the source's own client pixels anyway, the client makes it in
-// the destination's pixels instead, and only their upload waits for the refresh.
-bool HoldsCopies();
-// Sends every held copy; false when none was held.
-bool SendHeldCopies();
+// the destination's pixels instead, and only their upload waits for the refresh. The back end
+// sends them all at the refresh (SendHeldCopies, platform/backend.h).
+//
 // Sends the held copies that draw on `surface` or read from it.
 void SendHeldCopiesOf(const Surface& surface);
 

@@ -20,6 +20,8 @@
 namespace {
 
 using namespace platform::gdi;
+using platform::HoldsCopies;
+using platform::SendHeldCopies;
 using gdi_test::Pixels;
 using gdi_test::TestBitmap;
 

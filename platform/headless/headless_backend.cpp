@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/kernel/process.h"
-#include "platform/user/window_manager.h"
-
 namespace headless {
 namespace {
 HeadlessBackend* installed = nullptr;
@@ -94,7 +91,7 @@ bool HeadlessBackend::WaitInput(uint64_t deadline, platform::InputEvent& out) {
 
 void HeadlessBackend::Present(HWND window) {
     ++presents_;
-    if (auto* w = platform::user::FindWindowRecord(window); w && w->surface) w->surface->TakeDirty();
+    platform::TakeWindowDrawn(window);
 }
 
 void HeadlessBackend::Idle() {
@@ -104,11 +101,10 @@ void HeadlessBackend::Idle() {
 }
 
 void Start(const Options& options) {
-    platform::user::ResetWindowManager();
+    platform::RestartProcess(options.commandLine);
     auto backend = std::make_unique<HeadlessBackend>(options);
     installed = backend.get();
     platform::SetBackend(std::move(backend));
-    platform::kernel::SetCommandLine(options.commandLine);
 }
 
 void At(uint64_t timeMs, std::function<void()> action) {
@@ -124,7 +120,7 @@ uint64_t Now() {
     return b ? b->Elapsed() : 0;
 }
 
-unsigned TimerMessages() { return platform::user::State().timerMessagesDispatched; }
+unsigned TimerMessages() { return platform::TimerMessagesDispatched(); }
 
 unsigned Presents() {
     HeadlessBackend* b = Active();

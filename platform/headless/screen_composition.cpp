@@ -2,11 +2,12 @@
 // plain frame and caption around its client surface.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/user/window_manager.h"
 
 namespace headless {
 namespace {
@@ -27,27 +28,32 @@ struct Canvas {
     }
 };
 
-void DrawWindow(Canvas& canvas, const platform::user::Window& w) {
-    using namespace platform::user;
-    const RECT insets = NonClientInsets(w.style, w.exStyle);
-    const RECT client = ClientRectInScreen(w);
+uint32_t CaptionColor(const platform::WindowView& w) { return w.active ? kActiveCaption : kInactiveCaption; }
+
+// The screen's own pixels, where something drew them at the screen's size.
+bool DesktopShown(const platform::PixelView& desktop) {
+    return desktop.pixels != nullptr && desktop.width == ScreenWidth() && desktop.height == ScreenHeight();
+}
+
+void DrawWindow(Canvas& canvas, const platform::WindowView& w, const platform::PixelView& s) {
+    const RECT& insets = w.insets;
+    const RECT& client = w.client;
     if (insets.left || insets.top || insets.right || insets.bottom) {
         canvas.Fill(w.rect, kFrameColor);
         if ((w.style & WS_CAPTION) == WS_CAPTION) {
             const RECT caption{w.rect.left + insets.left, w.rect.top + insets.left, w.rect.right - insets.right,
                                client.top};
-            canvas.Fill(caption, State().active == w.handle ? kActiveCaption : kInactiveCaption);
+            canvas.Fill(caption, CaptionColor(w));
         }
     }
-    if (!w.surface) return;
-    const auto& s = *w.surface;
+    if (s.pixels == nullptr) return;
     for (int y = 0; y < s.height; ++y) {
         const LONG sy = client.top + y;
         if (sy < 0 || sy >= canvas.height) continue;
         for (int x = 0; x < s.width; ++x) {
             const LONG sx = client.left + x;
             if (sx < 0 || sx >= canvas.width) continue;
-            canvas.pixels[static_cast<size_t>(sy) * canvas.width + sx] = s.pixels[static_cast<size_t>(y) * s.width + x] & 0xFFFFFF;
+            canvas.pixels[static_cast<size_t>(sy) * canvas.width + sx] = s.Row(y)[x] & 0xFFFFFF;
         }
     }
 }
@@ -55,13 +61,17 @@ void DrawWindow(Canvas& canvas, const platform::user::Window& w) {
 Canvas Compose() {
     Canvas canvas{ScreenWidth(), ScreenHeight(), {}};
     canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, 0);
-    const auto& desktop = platform::user::State().desktop;
-    if (desktop && desktop->width == canvas.width && desktop->height == canvas.height) {
-        for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = desktop->pixels[i] & 0xFFFFFF;
+    const platform::PixelView desktop = platform::DesktopPixels();
+    if (DesktopShown(desktop)) {
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                canvas.pixels[static_cast<size_t>(y) * canvas.width + x] = desktop.Row(y)[x] & 0xFFFFFF;
+            }
+        }
     }
-    for (HWND hwnd : platform::user::TopLevelWindows()) {
-        const platform::user::Window* w = platform::user::FindWindowRecord(hwnd);
-        if (w && (w->style & WS_VISIBLE)) DrawWindow(canvas, *w);
+    for (HWND hwnd : platform::WindowsInZOrder()) {
+        platform::WindowView w;
+        if (platform::ViewWindow(hwnd, w) && (w.style & WS_VISIBLE)) DrawWindow(canvas, w, platform::WindowPixels(hwnd));
     }
     return canvas;
 }
@@ -87,25 +97,24 @@ std::vector<uint32_t> Screen() { return Compose().pixels; }
 uint32_t ScreenPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= ScreenWidth() || y >= ScreenHeight()) return 0;
     // One pixel: the topmost window that covers it decides.
-    auto z = platform::user::TopLevelWindows();
+    const std::vector<HWND> z = platform::WindowsInZOrder();
     for (auto it = z.rbegin(); it != z.rend(); ++it) {
-        const platform::user::Window* w = platform::user::FindWindowRecord(*it);
-        if (!w || !(w->style & WS_VISIBLE) || !PtInRect(&w->rect, POINT{x, y})) continue;
-        const RECT client = platform::user::ClientRectInScreen(*w);
+        platform::WindowView w;
+        if (!platform::ViewWindow(*it, w) || !(w.style & WS_VISIBLE) || !PtInRect(&w.rect, POINT{x, y})) continue;
+        const RECT& client = w.client;
         if (PtInRect(&client, POINT{x, y})) {
-            if (!w->surface) return 0;
-            return w->surface->pixels[static_cast<size_t>(y - client.top) * w->surface->width + (x - client.left)] &
-                   0xFFFFFF;
+            const platform::PixelView pixels = platform::WindowPixels(*it);
+            if (pixels.pixels == nullptr) return 0;
+            return pixels.Row(y - client.top)[x - client.left] & 0xFFFFFF;
         }
-        const RECT insets = platform::user::NonClientInsets(w->style, w->exStyle);
-        const bool inCaption = (w->style & WS_CAPTION) == WS_CAPTION && y >= w->rect.top + insets.left &&
-                               y < client.top && x >= w->rect.left + insets.left && x < w->rect.right - insets.right;
-        if (inCaption) return platform::user::State().active == w->handle ? kActiveCaption : kInactiveCaption;
+        const RECT& insets = w.insets;
+        const bool inCaption = (w.style & WS_CAPTION) == WS_CAPTION && y >= w.rect.top + insets.left &&
+                               y < client.top && x >= w.rect.left + insets.left && x < w.rect.right - insets.right;
+        if (inCaption) return CaptionColor(w);
         return kFrameColor;
     }
-    const auto& desktop = platform::user::State().desktop;
-    if (desktop && desktop->width == ScreenWidth() && desktop->height == ScreenHeight())
-        return desktop->pixels[static_cast<size_t>(y) * desktop->width + x] & 0xFFFFFF;
+    const platform::PixelView desktop = platform::DesktopPixels();
+    if (DesktopShown(desktop)) return desktop.Row(y)[x] & 0xFFFFFF;
     return 0;
 }
 

@@ -14,13 +14,11 @@
 #include "platform/display/pump_schedule.h"
 #include "platform/display/refresh_schedule.h"
 #include "platform/display/vblank_lock.h"
-#include "platform/gdi/surface_mirroring.h"
 #include "platform/sdl/end_signals.h"
 #include "platform/sdl/sdl_host_windows.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_x11_bridge.h"
-#include "platform/user/window_internal.h"
 #include "platform/x11/x11_dpi.h"
 #include "platform/x11/x11_mirrors.h"
 #include "platform/x11/x11_vblank_watch.h"
@@ -75,15 +73,15 @@ public:
                 continue;
             }
             // Held window drawing goes out when its refresh comes, even while the program waits.
-            if (gdi::HoldsCopies() && Refresh().Due(nowUs)) {
-                gdi::SendHeldCopies();
+            if (HoldsCopies() && Refresh().Due(nowUs)) {
+                SendHeldCopies();
                 Flush();
                 continue;
             }
             const uint64_t now = nowUs / 1000u;
             if (deadline <= now) return false;
             uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
-            if (gdi::HoldsCopies()) {
+            if (HoldsCopies()) {
                 const uint64_t dueUs = Refresh().NextUs(nowUs);
                 if (display::WakesForRefresh(deadline == UINT64_MAX ? UINT64_MAX : deadline * 1000u, dueUs,
                                     Refresh().DueSpanUs())) {
@@ -129,9 +127,9 @@ public:
     }
 
     bool WindowCreated(HWND window) override {
-        const user::Window* record = user::FindWindowRecord(window);
-        if (record == nullptr) return false;
-        if ((record->style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
+        WindowView view;
+        if (!ViewWindow(window, view)) return false;
+        if ((view.style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
         refreshAsked_ = false;
         return Video() && windows_.Create(window, DisplaySize());
     }
@@ -150,7 +148,7 @@ public:
     }
 
     void Idle() override {
-        if (gdi::HoldsCopies() && Refresh().Due(NowUs())) gdi::SendHeldCopies();
+        if (HoldsCopies() && Refresh().Due(NowUs())) SendHeldCopies();
         Flush();
         display::CountBatch();
     }

@@ -5,22 +5,18 @@
 #include <ranges>
 
 #include "platform/display/copy_stats.h"
-#include "platform/gdi/surface_mirroring.h"
-#include "platform/kernel/codepage.h"
-#include "platform/user/window_internal.h"
 #include "platform/x11/xscreensaver_window.h"
 
 namespace platform::sdl {
 
 namespace {
 
-display::Placement PlacementOf(const user::Window& record, SIZE screen) {
-    return display::PlaceWindow(record.style, record.exStyle, record.rect,
-                                user::NonClientInsets(record.style, record.exStyle), screen);
+display::Placement PlacementOf(const WindowView& view, SIZE screen) {
+    return display::PlaceWindow(view.style, view.exStyle, view.rect, view.insets, screen);
 }
 
 // Copies `part` of an XRGB surface to the host window and puts just that part on screen.
-void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
+void Blit(SDL_Window* window, const PixelView& surface, RECT part) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr) return;
     part.left = std::max<LONG>(part.left, 0);
@@ -31,11 +27,10 @@ void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
     const int height = part.bottom - part.top;
     if (width <= 0 || height <= 0) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const uint32_t* source =
-        surface.pixels.data() + static_cast<size_t>(part.top) * static_cast<size_t>(surface.width) + part.left;
+    const uint32_t* source = surface.Row(part.top) + part.left;
     auto* destination = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(part.top) * target->pitch +
                         static_cast<ptrdiff_t>(part.left) * target->format->BytesPerPixel;
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, surface.width * 4, target->format->format,
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, surface.stride * 4, target->format->format,
                       destination, target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect rect{part.left, part.top, width, height};
@@ -44,18 +39,18 @@ void Blit(SDL_Window* window, const gdi::Surface& surface, RECT part) {
     display::CountPresent();
 }
 
-RECT Whole(const gdi::Surface& surface) { return RECT{0, 0, surface.width, surface.height}; }
+RECT Whole(const PixelView& surface) { return RECT{0, 0, surface.width, surface.height}; }
 
 }  // namespace
 
 bool HostWindows::Create(HWND window, SIZE screen) {
-    const user::Window* record = user::FindWindowRecord(window);
-    if (record == nullptr) return false;
-    const display::Placement placement = PlacementOf(*record, screen);
+    WindowView view;
+    if (!ViewWindow(window, view)) return false;
+    const display::Placement placement = PlacementOf(view, screen);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!placement.decorated) flags |= SDL_WINDOW_BORDERLESS;
     if (placement.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    const std::string title = text::ToUtf8(record->text);
+    const std::string title = WindowTitle(window);
     SDL_Window* created =
         x11::InXScreenSaverWindow()
             ? CreateWindowInXScreenSaverWindow(placement)
@@ -65,7 +60,7 @@ bool HostWindows::Create(HWND window, SIZE screen) {
     Host& host = hosts_[window];
     host.window.reset(created);
     host.placement = placement;
-    host.title = record->text;
+    host.title = title;
     host.shown = false;
     host.enabled = true;
     byHostId_[SDL_GetWindowID(created)] = window;
@@ -80,10 +75,10 @@ void HostWindows::Update(HWND window, SIZE screen) {
 }
 
 void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
-    const user::Window* record = user::FindWindowRecord(window);
-    if (record == nullptr) return;
+    WindowView view;
+    if (!ViewWindow(window, view)) return;
     SDL_Window* w = host.window.get();
-    const display::Placement placement = PlacementOf(*record, screen);
+    const display::Placement placement = PlacementOf(view, screen);
     const display::Placement& old = host.placement;
     const bool moved = placement.x != old.x || placement.y != old.y;
     const bool resized = placement.width != old.width || placement.height != old.height;
@@ -95,13 +90,15 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     if (placement.alwaysOnTop != old.alwaysOnTop)
         SDL_SetWindowAlwaysOnTop(w, placement.alwaysOnTop ? SDL_TRUE : SDL_FALSE);
     host.placement = placement;
-    if (record->text != host.title) {
-        host.title = record->text;
-        SDL_SetWindowTitle(w, text::ToUtf8(host.title).c_str());
+    if (std::string title = WindowTitle(window); title != host.title) {
+        host.title = std::move(title);
+        SDL_SetWindowTitle(w, host.title.c_str());
     }
 
-    const bool visible = (record->style & WS_VISIBLE) != 0;
-    const bool enabled = (record->style & WS_DISABLED) == 0;
+    const bool visible = (view.style & WS_VISIBLE) != 0;
+    const bool enabled = (view.style & WS_DISABLED) == 0;
+    const PixelView pixels = WindowPixels(window);
+    const bool hasSurface = pixels.pixels != nullptr;
     const bool wasShown = host.shown;
     const bool wasEnabled = host.enabled;
     host.shown = visible;
@@ -109,16 +106,16 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
     if (visible && !wasShown) {
         if (!x11::ShowsOnRootWindow()) SDL_ShowWindow(w);
         if (placement.coversScreen && !x11::InXScreenSaverWindow()) AskFullScreenAbove(w, true);
-        if (record->surface && host.mirror) {
-            Mirror(host, record->surface);
-        } else if (record->surface) {
-            Blit(w, *record->surface, Whole(*record->surface));
+        if (hasSurface && host.mirror) {
+            Mirror(window, host, pixels);
+        } else if (hasSurface) {
+            Blit(w, pixels, Whole(pixels));
         }
         // A window that is shown becomes the active one, as the platform activates it.
         if (enabled) Focus(window);
     } else if (!visible && wasShown) {
         // An unmapped window keeps no pixels; one that is going needs none.
-        StopMirroring(host, !record->destroying);
+        StopMirroring(host, !view.destroying);
         if (!x11::ShowsOnRootWindow()) SDL_HideWindow(w);
         if (focused_ == window) FocusNext(window);
     } else if (visible && enabled && !wasEnabled) {
@@ -126,39 +123,27 @@ void HostWindows::Apply(HWND window, Host& host, SIZE screen) {
         if (programActive_ && (focused_ == nullptr || !CanTakeFocus(focused_))) Focus(window);
     }
     // A resize gave the window a new surface.
-    if (visible && wasShown && host.mirror && record->surface && host.mirrored.lock() != record->surface) {
-        Mirror(host, record->surface);
+    if (visible && wasShown && host.mirror && hasSurface && !MirrorHolds(*host.mirror, window)) {
+        Mirror(window, host, pixels);
     }
 }
 
-void HostWindows::Mirror(Host& host, const gdi::SurfacePtr& surface) {
-    StopMirroring(host, false);
-    surface->mirror = host.mirror;
-    surface->mirrorAhead = RECT{};
-    surface->view = gdi::MirrorView{};
-    host.mirrored = surface;
-    Show(host, *surface, Whole(*surface));
+void HostWindows::Mirror(HWND window, Host& host, const PixelView& pixels) {
+    if (AttachMirror(window, host.mirror)) Show(window, host, pixels, Whole(pixels));
 }
 
 void HostWindows::StopMirroring(Host& host, bool keepPixels) {
-    if (const gdi::SurfacePtr surface = host.mirrored.lock(); surface && surface->mirror == host.mirror) {
-        gdi::SendHeldCopiesOf(*surface);
-        if (keepPixels) surface->Fetch();
-        surface->mirror.reset();
-        surface->mirrorAhead = RECT{};
-        surface->view = gdi::MirrorView{};
-    }
-    host.mirrored.reset();
+    if (host.mirror) DetachMirror(*host.mirror, keepPixels);
 }
 
-void HostWindows::Show(Host& host, gdi::Surface& surface, RECT part) {
-    if (!host.mirror || surface.mirror != host.mirror) {
-        Blit(host.window.get(), surface, part);
+void HostWindows::Show(HWND window, Host& host, const PixelView& pixels, RECT part) {
+    if (!host.mirror || !MirrorHolds(*host.mirror, window)) {
+        Blit(host.window.get(), pixels, part);
         return;
     }
-    const RECT whole = Whole(surface);
+    const RECT whole = Whole(pixels);
     RECT visible{};
-    if (IntersectRect(&visible, &part, &whole)) host.mirror->Upload(gdi::PixelsOf(surface), visible, POINT{visible.left, visible.top});
+    if (IntersectRect(&visible, &part, &whole)) host.mirror->Upload(pixels, visible, POINT{visible.left, visible.top});
 }
 
 void HostWindows::Destroy(HWND window) {
@@ -186,43 +171,29 @@ void HostWindows::DestroyAll() {
 
 void HostWindows::PresentDirty(HWND window) {
     auto it = hosts_.find(window);
-    const user::Window* record = user::FindWindowRecord(window);
-    if (it == hosts_.end() || record == nullptr || !record->surface) return;
-    const RECT dirty = record->surface->TakeDirty();
+    const PixelView pixels = WindowPixels(window);
+    if (it == hosts_.end() || pixels.pixels == nullptr) return;
+    const RECT dirty = TakeWindowDrawn(window);
     if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) return;
-    Show(it->second, *record->surface, dirty);
+    Show(window, it->second, pixels, dirty);
 }
 
 void HostWindows::PresentAll(Uint32 hostId) {
     const HWND window = WindowOf(hostId);
     auto it = hosts_.find(window);
-    const user::Window* record = user::FindWindowRecord(window);
-    if (it == hosts_.end() || record == nullptr || !record->surface) return;
-    gdi::Surface& surface = *record->surface;
-    gdi::SendHeldCopiesOf(surface);
-    if (surface.mirror && surface.mirror == it->second.mirror && !IsRectEmpty(&surface.mirrorAhead)) {
+    const PixelView pixels = WindowPixels(window);
+    if (it == hosts_.end() || pixels.pixels == nullptr) return;
+    const std::shared_ptr<x11::X11Mirror>& mirror = it->second.mirror;
+    if (mirror && MirrorHolds(*mirror, window)) {
         // What only the window held is lost; as on the platform, the window paints it again.
-        const RECT lost = surface.mirrorAhead;
-        surface.mirrorAhead = RECT{};
-        InvalidateRect(window, &lost, TRUE);
+        if (const RECT lost = MirrorLost(*mirror); !IsRectEmpty(&lost)) InvalidateRect(window, &lost, TRUE);
     }
-    // The window no longer shows a view that a later copy could move from.
-    surface.view = gdi::MirrorView{};
-    Show(it->second, surface, Whole(surface));
-}
-
-void HostWindows::DrawnOnByOthers(const x11::X11Mirror& mirror) {
-    for (auto& [window, host] : hosts_) {
-        const gdi::SurfacePtr surface = host.mirrored.lock();
-        if (host.mirror.get() == &mirror && surface && surface->mirror == host.mirror) surface->view = gdi::MirrorView{};
-    }
+    Show(window, it->second, pixels, Whole(pixels));
 }
 
 void HostWindows::NoteViews() {
     for (auto& [window, host] : hosts_) {
-        if (!host.mirror) continue;
-        const gdi::SurfacePtr surface = host.mirrored.lock();
-        host.mirror->ShowsView(surface && surface->mirror == host.mirror && surface->view.source != 0);
+        if (host.mirror) host.mirror->ShowsView(MirrorShowsView(*host.mirror));
     }
 }
 
@@ -262,7 +233,7 @@ void HostWindows::Focus(HWND window) {
 void HostWindows::FocusNext(HWND leaving) {
     focused_ = nullptr;
     if (!programActive_) return;
-    for (HWND candidate : std::views::reverse(user::TopLevelWindows())) {
+    for (HWND candidate : std::views::reverse(WindowsInZOrder())) {
         if (candidate != leaving && CanTakeFocus(candidate)) {
             Focus(candidate);
             return;

@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/backend.h"
 #include "platform/display/window_placement.h"
-#include "platform/gdi/gdi_internal.h"
 #include "platform/sdl/sdl_x11_bridge.h"
 #include "platform/win32.h"
 
@@ -36,8 +36,6 @@ public:
     void PresentDirty(HWND window);
     // Puts the whole surface on screen again: the host lost the window's pixels.
     void PresentAll(Uint32 hostId);
-    // Someone else drew on the window that `mirror` stands for: it shows no known view any more.
-    void DrawnOnByOthers(const x11::X11Mirror& mirror);
     // Tells each window's mirror whether the window shows a view, before a flush ends our drawing.
     void NoteViews();
 
@@ -59,22 +57,21 @@ private:
     struct Host {
         std::unique_ptr<SDL_Window, WindowDeleter> window;
         display::Placement placement;
-        std::u16string title;
+        std::string title;  // UTF-8
         bool shown = false;
         bool enabled = true;
-        // The window held by the X server, and the surface it mirrors while the window is shown;
+        // The window held by the X server, which mirrors the window's surface while it is shown;
         // without it the surface is presented through SDL's window surface.
         std::shared_ptr<x11::X11Mirror> mirror;
-        std::weak_ptr<gdi::Surface> mirrored;
     };
 
     void Apply(HWND window, Host& host, SIZE screen);
     // Lets the X server hold the window's current surface, and puts all of the surface on screen.
-    void Mirror(Host& host, const gdi::SurfacePtr& surface);
+    void Mirror(HWND window, Host& host, const PixelView& pixels);
     // Ends the mirroring; with `keepPixels` the surface first takes back what only the window held.
     void StopMirroring(Host& host, bool keepPixels);
-    // Puts `part` of the window's surface on screen.
-    void Show(Host& host, gdi::Surface& surface, RECT part);
+    // Puts `part` of the window's surface (`pixels`) on screen.
+    void Show(HWND window, Host& host, const PixelView& pixels, RECT part);
     void Focus(HWND window);
     // After the focused window went away or can no longer take input: the topmost window that can.
     void FocusNext(HWND leaving);

@@ -86,7 +86,7 @@ bool TranslateEvent(const SDL_Event& event, HostWindows& windows, display::Point
         return TranslateWindowEvent(event.window, windows, out);
     case SDL_SYSWMEVENT:
         if (x11::X11Mirror* drawnOn = ForeignlyDrawnMirror(event.syswm.msg)) {
-            windows.DrawnOnByOthers(*drawnOn);
+            MirrorDrawnOnByOthers(*drawnOn);
             return false;
         }
         // xscreensaver's window has a new size: the screen has.

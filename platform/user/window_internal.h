@@ -1,5 +1,5 @@
-// The window manager's records, shared by the rest of USER (dialogs, controls, message box) and
-// by the back ends.
+// The window manager's records, shared by the rest of USER (dialogs, controls, message box); a
+// back end reads them through platform/backend.h.
 #pragma once
 
 #include <memory>
@@ -70,9 +70,5 @@ void RegisterSystemClass(const char16_t* name, WNDPROC proc, UINT style, HBRUSH 
 // Defined by the dialog manager: registers STATIC, EDIT, BUTTON and the dialog class "#32770".
 // The window manager calls it once, before the first window is created.
 void RegisterControlClasses();
-
-// Tests only: destroys every window, class, timer and hook and empties the queue, as at the
-// start of a process.
-void ResetWindowManager();
 
 }  // namespace platform::user

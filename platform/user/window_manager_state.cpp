@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <time.h>
 
+#include "platform/kernel/process.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -108,9 +109,16 @@ bool IsEnabledChain(HWND hwnd) {
     return true;
 }
 
-void ResetWindowManager() {
+}  // namespace platform::user
+
+namespace platform {
+
+void RestartProcess(std::u16string commandLine) {
     // Records go without messages: the procedures of a finished test may no longer be callable.
-    State() = Fresh();
+    user::State() = user::Fresh();
+    kernel::SetCommandLine(std::move(commandLine));
 }
 
-}  // namespace platform::user
+unsigned TimerMessagesDispatched() { return user::State().timerMessagesDispatched; }
+
+}  // namespace platform

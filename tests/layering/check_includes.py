@@ -91,20 +91,9 @@ stdnoreturn.h string.h tgmath.h threads.h time.h uchar.h wchar.h wctype.h
 DISPLAY_TEST_HEADERS = ["gtest/*"]
 
 # Includes that run against the table today and are being moved out of the way, as
-# (file, include) pairs. Each is a fault that the work under way removes; the list only shrinks.
-KNOWN_BREAKS = {
-    # Back ends that read window records and surfaces past the door (backend.h).
-    ("platform/headless/headless_backend.cpp", '"platform/user/window_manager.h"'),
-    ("platform/headless/screen_composition.cpp", '"platform/user/window_manager.h"'),
-    ("platform/sdl/sdl_backend.cpp", '"platform/gdi/surface_mirroring.h"'),
-    ("platform/sdl/sdl_backend.cpp", '"platform/user/window_internal.h"'),
-    ("platform/sdl/sdl_host_windows.cpp", '"platform/gdi/surface_mirroring.h"'),
-    ("platform/sdl/sdl_host_windows.cpp", '"platform/kernel/codepage.h"'),
-    ("platform/sdl/sdl_host_windows.cpp", '"platform/user/window_internal.h"'),
-    ("platform/sdl/sdl_host_windows.h", '"platform/gdi/gdi_internal.h"'),
-    # Back ends that set KERNEL's command line at start-up.
-    ("platform/headless/headless_backend.cpp", '"platform/kernel/process.h"'),
-}
+# (file, include) pairs. Each is a fault that the work under way removes; the list only shrinks,
+# and is empty now.
+KNOWN_BREAKS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
