@@ -1,3 +1,8 @@
+if(NOT WIN32)
+    # Manual pages and the package's changelog are installed compressed.
+    find_program(KOPARU_GZIP gzip REQUIRED)
+endif()
+
 # koparu_add_program(NAME saver_library rcfile): one screen saver program. On Windows a GUI .scr,
 # natively a program on the SDL back end.
 function(koparu_add_program name saver rcfile)
@@ -14,6 +19,9 @@ function(koparu_add_program name saver rcfile)
         target_compile_definitions(${name} PRIVATE KOPARU_VERSION="${PROJECT_VERSION}")
         target_link_libraries(${name} PRIVATE platform_native)
         koparu_add_descriptions(${name} ${saver})
+        # The compilers' version notes serve nobody who runs the program.
+        add_custom_command(TARGET ${name} POST_BUILD
+                           COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${name}> VERBATIM)
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
@@ -25,14 +33,16 @@ function(koparu_add_descriptions name saver)
     add_executable(describe_${name} ${CMAKE_SOURCE_DIR}/savers/common/describe_saver.cpp)
     # The table pulls in the shell, which calls the saver back: the saver comes again after it.
     target_link_libraries(describe_${name} PRIVATE ${saver} shell ${saver} platform)
-    set(man ${CMAKE_BINARY_DIR}/share/man/man6/${name}.6)
+    # Manual pages are installed compressed, as Debian's policy asks (gzip -n: the same bytes at
+    # every build).
+    set(man ${CMAKE_BINARY_DIR}/share/man/man6/${name}.6.gz)
     # xscreensaver-settings looks for the file under the program's name in lower case.
     string(TOLOWER ${name} lower)
     set(xml ${CMAKE_BINARY_DIR}/share/xscreensaver/config/${lower}.xml)
     add_custom_command(OUTPUT ${man} ${xml}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man6
                                ${CMAKE_BINARY_DIR}/share/xscreensaver/config
-                       COMMAND describe_${name} man ${PROJECT_VERSION} > ${man}
+                       COMMAND describe_${name} man ${PROJECT_VERSION} | ${KOPARU_GZIP} -9n > ${man}
                        COMMAND describe_${name} xscreensaver > ${xml}
                        DEPENDS describe_${name} VERBATIM)
     add_custom_target(describe_${name}_texts ALL DEPENDS ${man} ${xml})

@@ -15,6 +15,7 @@ Scenarios:
                  values, and its ranges and defaults are those that --help lists
 """
 
+import gzip
 import os
 import re
 import shutil
@@ -153,10 +154,13 @@ def scenario_command_line(runner):
 
 
 def check_manual_page(page):
-    for command in (["groff", "-k", "-Tutf8", "-ww", "-z", "-man", page],
-                    ["man", "--warnings", "-l", page]):
+    """The page, gzipped as it is installed, renders without a warning; its text as man shows it."""
+    with gzip.open(page) as f:
+        source = f.read()
+    for command, given in ((["groff", "-k", "-Tutf8", "-ww", "-z", "-man"], source),
+                           (["man", "--warnings", "-l", page], b"")):
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MAN_KEEP_STDERR="1")
-        result = subprocess.run(command, capture_output=True, env=env, stdin=subprocess.DEVNULL, timeout=TIMEOUT)
+        result = subprocess.run(command, capture_output=True, env=env, input=given, timeout=TIMEOUT)
         if result.returncode != 0 or result.stderr:
             raise Failure(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.decode(errors='replace')}")
     return result.stdout.decode("utf-8")
@@ -208,7 +212,7 @@ def scenario_descriptions(runner, build):
                             stdin=subprocess.DEVNULL, timeout=120)
     if result.returncode != 0:
         raise Failure(f"cmake --install failed: {result.stderr.decode(errors='replace')}")
-    page = os.path.join(prefix, "share", "man", "man6", f"{runner.name}.6")
+    page = os.path.join(prefix, "share", "man", "man6", f"{runner.name}.6.gz")
     config = os.path.join(prefix, "share", "xscreensaver", "config", f"{runner.name.lower()}.xml")
     for path in (page, config, os.path.join(prefix, "bin", runner.name)):
         if not os.path.isfile(path):

@@ -15,6 +15,8 @@
    the desktop entries (desktop-file-validate), the icon at each of its sizes; the same files as the
    native build's package.
    Its `cmake --install build/package --prefix ~/.local` installs the same files.
+   `lintian --pedantic` finds nothing wrong with it: no error, no warning, and no note of a missed
+   hardening flag or a needless section (lintian is installed first when it is missing).
 4. The installed programs run from the fresh root: each names its version; without a display each
    says so and exits as it should; on a private X server (Xvfb, on the host: the root shares its network and so the
    server's socket) each draws its animation and a key ends it, and KOPARU3's settings dialog
@@ -266,7 +268,8 @@ def expected_files():
     files = {f"usr/bin/{p}" for p in PROGRAMS}
     files |= {f"usr/share/applications/screensavers/{p}.desktop" for p in PROGRAMS}
     files |= {f"usr/share/icons/hicolor/{n}x{n}/apps/koparu.png" for n in ICON_SIZES}
-    files |= {f"usr/share/man/man6/{p}.6" for p in PROGRAMS}
+    files |= {f"usr/share/man/man6/{p}.6.gz" for p in PROGRAMS}
+    files |= {"usr/share/doc/koparu/copyright", "usr/share/doc/koparu/changelog.gz"}
     files |= {f"usr/share/xscreensaver/config/{p.lower()}.xml" for p in PROGRAMS}
     return files
 
@@ -334,6 +337,23 @@ def check_package(deb, contents, source):
         icon = os.path.join(contents, "usr", "share", "icons", "hicolor", f"{size}x{size}", "apps", "koparu.png")
         if png_size(icon) != (size, size):
             raise Failure(f"the {size}x{size} icon is {png_size(icon)}")
+
+
+def lintian_tags(deb):
+    """The tags `lintian --pedantic` gives the package that policy asks to fix: every error and
+    warning, and the notes of a program built without a hardening flag or with a needless section."""
+    if shutil.which("lintian") is None:
+        log("apt-get install lintian")
+        run(["apt-get", "install", "-y", "-qq", "lintian"], "installing lintian",
+            env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+    result = subprocess.run(["lintian", "--pedantic", "--display-info", deb], capture_output=True,
+                            stdin=subprocess.DEVNULL)
+    said = (result.stdout + result.stderr).decode("utf-8", "replace").splitlines()
+    tags = [line for line in said if re.match(r"[EW]: |I: \S+: (hardening-|binary-has-unneeded-section)", line)]
+    # lintian exits 2 when it could not check the package at all; 1 is only its verdict, read above.
+    if result.returncode not in (0, 1):
+        raise Failure(f"lintian could not check {deb}: exit {result.returncode}:\n" + "\n".join(said[-20:]))
+    return tags
 
 
 def check_native_build_package(native, expected):
@@ -445,6 +465,10 @@ def main(argv):
             relative = os.path.relpath(made[0], builder.host_path(SOURCE_IN_ROOT))
         check_package(deb, os.path.join(work, "contents"), source)
         log(f"{os.path.basename(deb)}: fields, files, desktop entries and icons as expected")
+        tags = lintian_tags(deb)
+        if tags:
+            raise Failure(f"lintian --pedantic {os.path.basename(deb)}:\n" + "\n".join(tags))
+        log(f"lintian --pedantic {os.path.basename(deb)}: no error, warning or hardening note")
         with Root(work, "target", pristine, archives) as target:
             placed = target.host_path(os.path.join(SOURCE_IN_ROOT, relative))
             os.makedirs(os.path.dirname(placed))
