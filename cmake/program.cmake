@@ -14,7 +14,7 @@ function(koparu_add_program name saver rcfile)
         set_target_properties(${name} PROPERTIES SUFFIX ".scr")
         target_link_options(${name} PRIVATE -mwindows)
     else()
-        # The command line's front, before the shell: help, version, options, -root, -window-id.
+        # The command line's front, before the shell: help, version, options, the hack's switches.
         target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/savers/common/native_start.cpp)
         target_compile_definitions(${name} PRIVATE KOPARU_VERSION="${PROJECT_VERSION}")
         target_link_libraries(${name} PRIVATE platform_native)

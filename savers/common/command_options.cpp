@@ -58,6 +58,28 @@ const char* OptionValue(ArgumentCursor& cursor, const char* inlineValue) {
     return nullptr;
 }
 
+// xscreensaver's switches that every hack takes and that change nothing here: the visual and the
+// colormap are the display's own, colour is all there is, and a save run always has its window.
+const char* const kIgnoredSwitches[] = {"install", "mono", "window"};
+
+bool IsIgnoredSwitch(const std::string& name) {
+    for (const char* ignored : kIgnoredSwitches) {
+        if (name == ignored) return true;
+    }
+    return false;
+}
+
+// The hack's switches, which xscreensaver spells with one hyphen.
+const char* const kHackSwitches[] = {"root", "window-id", "fps", "display", "visual", "install", "mono", "window"};
+
+bool IsHackSwitch(const char* argument) {
+    if (argument[0] != '-' || argument[1] == '-') return false;
+    for (const char* name : kHackSwitches) {
+        if (std::strcmp(argument + 1, name) == 0) return true;
+    }
+    return false;
+}
+
 // One "--name" or "--name=value" argument.
 void ReadLongOption(CommandOptions& result, const SaverDescription& saver, ArgumentCursor& cursor,
                     const char* argument) {
@@ -68,7 +90,9 @@ void ReadLongOption(CommandOptions& result, const SaverDescription& saver, Argum
     const DialogField* number = FindOption(saver, name, false);
     const DialogField* box = FindOption(saver, name, true);
     const DialogField* unset = name.rfind("no-", 0) == 0 ? FindOption(saver, name.substr(3), true) : nullptr;
-    if (inlineValue && (box || unset || name == "help" || name == "version" || name == "root")) {
+    const bool takesNoValue = name == "help" || name == "version" || name == "root" || name == "fps" ||
+                              IsIgnoredSwitch(name);
+    if (inlineValue && (box || unset || takesNoValue)) {
         Fail(result, saver, "option '" + spelled + "' takes no value");
         return;
     }
@@ -78,9 +102,23 @@ void ReadLongOption(CommandOptions& result, const SaverDescription& saver, Argum
         result.action = CommandAction::Version;
     } else if (name == "root") {
         result.root = true;
+        result.hackSwitch = true;
     } else if (name == "window-id") {
         result.windowId = OptionValue(cursor, inlineValue);
+        result.hackSwitch = true;
         if (!result.windowId) Fail(result, saver, "option '" + spelled + "' needs a window id");
+    } else if (name == "fps") {
+        result.frameRate = true;
+        result.hackSwitch = true;
+    } else if (name == "display") {
+        result.display = OptionValue(cursor, inlineValue);
+        result.hackSwitch = true;
+        if (!result.display || !*result.display) Fail(result, saver, "option '" + spelled + "' needs a display name");
+    } else if (name == "visual") {
+        result.hackSwitch = true;
+        if (!OptionValue(cursor, inlineValue)) Fail(result, saver, "option '" + spelled + "' needs a visual");
+    } else if (IsIgnoredSwitch(name)) {
+        result.hackSwitch = true;
     } else if (number) {
         const char* text = OptionValue(cursor, inlineValue);
         int64_t value = 0;
@@ -113,17 +151,16 @@ CommandOptions ReadCommandOptions(int argc, char** argv, const SaverDescription&
             optionsEnded = true;
         } else if (std::strcmp(argument, "-h") == 0) {
             result.action = CommandAction::Help;
-        } else if (std::strcmp(argument, "-root") == 0) {
-            result.root = true;
-        } else if (std::strcmp(argument, "-window-id") == 0) {
-            ReadLongOption(result, saver, cursor, "--window-id");
+        } else if (IsHackSwitch(argument)) {
+            const std::string spelled = std::string("-") + argument;
+            ReadLongOption(result, saver, cursor, spelled.c_str());
         } else if (StartsWith(argument, "--")) {
             ReadLongOption(result, saver, cursor, argument);
         } else {
             result.modeArguments.push_back(argument);
         }
     }
-    if ((result.root || result.windowId) && result.modeArguments.size() == 1) {
+    if (result.hackSwitch && result.modeArguments.size() == 1) {
         result.modeArguments.push_back(saveSwitch);
     }
     return result;

@@ -43,6 +43,8 @@ struct Case {
     size_t complaints = 0;
     bool root = false;
     const char* windowId = nullptr;
+    bool frameRate = false;
+    const char* display = nullptr;
 };
 
 std::string Overrides(const CommandOptions& options) {
@@ -111,6 +113,36 @@ TEST(ReadCommandOptions, FollowsTheTable) {
         {{"--window-id", "4660"}, A::Run, "", "/s", 0, false, "4660"},
         {{"--window-id=0x12", "/s"}, A::Run, "", "/s", 0, false, "0x12"},
         {{"/s", "--window-id", "--speed", "5"}, A::Fail, ""},
+        // The other switches every hack takes, with one hyphen or two, mean save mode when they come
+        // with -s or with no mode at all; those that mean nothing here are dropped.
+        {{"-fps"}, A::Run, "", "/s", 0, false, nullptr, true},
+        {{"--fps"}, A::Run, "", "/s", 0, false, nullptr, true},
+        {{"-s", "-fps"}, A::Run, "", "-s", 0, false, nullptr, true},
+        {{"-fps", "-s"}, A::Run, "", "-s", 0, false, nullptr, true},
+        {{"-root", "-fps"}, A::Run, "", "/s", 0, true, nullptr, true},
+        {{"/c", "-fps"}, A::Run, "", "/c", 0, false, nullptr, true},
+        {{"-s", "-display", ":1"}, A::Run, "", "-s", 0, false, nullptr, false, ":1"},
+        {{"--display", "host:2.0"}, A::Run, "", "/s", 0, false, nullptr, false, "host:2.0"},
+        {{"--display=:3", "-s"}, A::Run, "", "-s", 0, false, nullptr, false, ":3"},
+        {{"-s", "-visual", "default"}, A::Run, "", "-s"},
+        {{"--visual=TrueColor"}, A::Run, "", "/s"},
+        {{"-s", "-install"}, A::Run, "", "-s"},
+        {{"-s", "-mono"}, A::Run, "", "-s"},
+        {{"-window"}, A::Run, "", "/s"},
+        {{"--window", "--mono", "--install", "-s"}, A::Run, "", "-s"},
+        {{"-s", "-fps", "-display", ":1", "-visual", "best", "-install", "-mono", "-window", "--speed", "7"},
+         A::Run, "word=7", "-s", 0, false, nullptr, true, ":1"},
+        {{"-display"}, A::Fail, ""},
+        {{"-s", "--display", "--fps"}, A::Fail, ""},
+        {{"--display="}, A::Fail, ""},
+        {{"-visual"}, A::Fail, ""},
+        {{"--fps=1"}, A::Fail, ""},
+        {{"--mono=yes"}, A::Fail, ""},
+        // Only these names: a longer or shorter one stays the mode table's, or is unknown.
+        {{"-fp"}, A::Run, "", "-fp"},
+        {{"-fpsx"}, A::Run, "", "-fpsx"},
+        {{"--fpsx"}, A::Fail, ""},
+        {{"-s", "-FPS"}, A::Run, "", "-s -FPS"},
         // Options: in range as given, out of range clamped as the dialog's read-back would have it.
         {{"/s", "--speed", "120", "--count", "80"}, A::Run, "word=120 limited=80", "/s"},
         {{"/s", "--speed=0", "--count=1"}, A::Run, "word=0 limited=1", "/s"},
@@ -151,6 +183,8 @@ TEST(ReadCommandOptions, FollowsTheTable) {
         EXPECT_EQ(options.complaints.size(), c.complaints);
         EXPECT_EQ(options.root, c.root);
         EXPECT_STREQ(options.windowId, c.windowId);
+        EXPECT_EQ(options.frameRate, c.frameRate);
+        EXPECT_STREQ(options.display, c.display);
         ASSERT_FALSE(options.modeArguments.empty());
         EXPECT_STREQ(options.modeArguments[0], "TESTSAVER");
     }

@@ -1,6 +1,7 @@
 #include "savers/common/native_start.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/platform.h"
@@ -28,6 +29,13 @@ int StartNativeProgram(int argc, char** argv) {
     }
     for (const std::string& complaint : options.complaints) std::fprintf(stderr, "%s\n", complaint.c_str());
 
+    // -display names the X display to show on, as DISPLAY would, and so the X back end, whatever
+    // Wayland display the session has.
+    if (options.display) {
+        setenv("DISPLAY", options.display, 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KOPARU_BACKEND", "x11", 1);
+    }
     std::vector<char*> arguments = options.modeArguments;
     arguments.push_back(nullptr);
     PlatformInitialize(static_cast<int>(options.modeArguments.size()), arguments.data());

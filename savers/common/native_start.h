@@ -1,5 +1,5 @@
 // The start of a native program, before the shell: the command line's front (help, version,
-// options, -root and -window-id), then the platform with what is left for the mode table.
+// options and the hack's switches), then the platform with what is left for the mode table.
 #pragma once
 
 #ifndef _WIN32

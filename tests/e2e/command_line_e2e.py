@@ -60,6 +60,8 @@ class Runner:
 
 
 NO_DISPLAY = "no display to show on"
+# An X display no server has: the run that -display sends there says it cannot open it.
+ABSENT_DISPLAY = ":7419"
 ROOT_NO_DISPLAY = "--root names a window, but DISPLAY is not set"
 
 
@@ -111,6 +113,23 @@ TABLE = [
     (["/s", "--speed", "fast"], 0, [complaint("--speed", "fast"), NO_DISPLAY]),
     (["/s", "--speed"], 0, [complaint("--speed"), NO_DISPLAY]),
     (["/c", "--speed", "x"], 1, [complaint("--speed", "x"), NO_DISPLAY]),
+    # xscreensaver's switches for every hack: with -s or with no mode at all they mean save mode.
+    (["-fps"], 0, [NO_DISPLAY]),
+    (["--fps"], 0, [NO_DISPLAY]),
+    (["-s", "-fps"], 0, [NO_DISPLAY]),
+    (["-fps", "-s"], 0, [NO_DISPLAY]),
+    (["-root", "-fps"], 0, [ROOT_NO_DISPLAY]),
+    (["-s", "-visual", "default"], 0, [NO_DISPLAY]),
+    (["-s", "-install"], 0, [NO_DISPLAY]),
+    (["-s", "-mono"], 0, [NO_DISPLAY]),
+    (["-window"], 0, [NO_DISPLAY]),
+    (["--window", "--mono", "--install"], 0, [NO_DISPLAY]),
+    (["/c", "-fps"], 1, [NO_DISPLAY]),
+    (["-s", "-display", ABSENT_DISPLAY], 0, [f"cannot open X display {ABSENT_DISPLAY}"]),
+    (["--display=" + ABSENT_DISPLAY], 0, [f"cannot open X display {ABSENT_DISPLAY}"]),
+    (["-s", "-display"], 2, ["option '--display' needs a display name"]),
+    (["-s", "-visual"], 2, ["option '--visual' needs a visual"]),
+    (["--fps=1"], 2, ["option '--fps' takes no value"]),
 ]
 
 
