@@ -4,6 +4,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_window.h"
+#include "savers/common/frame_rate_overlay.h"
 #include "savers/zoom/zoom_state.h"
 
 namespace {
@@ -30,6 +31,28 @@ void BM_ZoomTick(benchmark::State& state) {
     state.counters["bytes_touched"] = static_cast<double>(square + 2 * frame + (clear ? frame : 0));
 }
 BENCHMARK(BM_ZoomTick)->Args({1, 0})->Args({1, 1})->Args({960, 0});
+
+// What -fps adds to each frame: the rate's text drawn over the window the tick has just drawn
+// (compare BM_ZoomTick/1/0, the same tick without it).
+void BM_ZoomTickWithFrameRate(benchmark::State& state) {
+    HWND window = BenchSaverWindow();
+    if (window == nullptr || zoomState.sprite == nullptr || zoomState.canvas == nullptr) {
+        state.SkipWithError("no saver window, sprite or canvas");
+        return;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    for (auto _ : state) {
+        zoomState.halfSize = 1;
+        zoomState.clearPending = 0;
+        ZoomTick(window);
+        HDC dc = GetDC(window);
+        DrawFrameRateText(dc, client, L"100.0 fps");
+        ReleaseDC(window, dc);
+        DrainMessages();
+    }
+}
+BENCHMARK(BM_ZoomTickWithFrameRate);
 
 }  // namespace
 

@@ -42,7 +42,7 @@ SIZE DesktopSize() {
 BOOL CreateSaverWindow(HINSTANCE instance) {
     WNDCLASSW windowClass{};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    windowClass.lpfnWndProc = SaverWindowProc;
+    windowClass.lpfnWndProc = shellState.saverWindowProc != nullptr ? shellState.saverWindowProc : SaverWindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(100));
     windowClass.hCursor = nullptr;

@@ -17,6 +17,9 @@ struct ShellState {
     UINT helpMessage;          // 0 when registering it failed
     HHOOK helpHook;
     HWND saverWindow;
+    // The saver window's procedure when the program wraps the saver's own in one of its own;
+    // null for SaverWindowProc itself.
+    WNDPROC saverWindowProc;
     POINT firstCursorPos;      // screen position at the first movement test
     LONG firstCursorKnown;
 };

@@ -47,6 +47,10 @@ struct DeviceContext final : GdiObject {
     HBRUSH brush = nullptr;
     HFONT font = nullptr;
     int stretchMode = BLACKONWHITE;
+    // Text: black on an opaque white box until the program says otherwise.
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
     // Window and screen DCs: where they draw.
     HWND window = nullptr;
     SurfacePtr surface;

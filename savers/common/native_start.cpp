@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "savers/common/command_options.h"
+#include "savers/common/frame_rate_overlay.h"
 #include "savers/common/saver_description.h"
 #include "shell/shell.h"
 
@@ -49,5 +50,6 @@ int StartNativeProgram(int argc, char** argv) {
     if (options.windowId) PlatformUseHostWindow(options.windowId);
     if (options.root) PlatformUseRootWindow();
     OverrideSettings(options);
+    if (options.frameRate) ShowFrameRate();
     return -1;
 }
