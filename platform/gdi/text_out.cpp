@@ -8,21 +8,22 @@
 
 using namespace platform::gdi;
 
-COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
+namespace {
+
+// One of the DC's colours set; the one it had before, or CLR_INVALID for a bad handle.
+COLORREF SetColor(HDC handle, COLORREF DeviceContext::*which, COLORREF color) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return CLR_INVALID;
-    const COLORREF previous = dc->textColor;
-    dc->textColor = color;
+    const COLORREF previous = dc->*which;
+    dc->*which = color;
     return previous;
 }
 
-COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
-    DeviceContext* dc = FindDC(handle);
-    if (!dc) return CLR_INVALID;
-    const COLORREF previous = dc->bkColor;
-    dc->bkColor = color;
-    return previous;
-}
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) { return SetColor(handle, &DeviceContext::textColor, color); }
+
+COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) { return SetColor(handle, &DeviceContext::bkColor, color); }
 
 int WINAPI SetBkMode(HDC handle, int mode) {
     DeviceContext* dc = FindDC(handle);

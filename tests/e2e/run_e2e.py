@@ -14,6 +14,9 @@ Scenarios:
   save-frames       the animation's frames over the whole screen, no cursor, a window manager's
                     close request refused; a 3-pixel mouse move leaves it running, 4 pixels end it
   save-key          a key press ends save mode with exit code 0
+  hack-switches     each line of xscreensaver's switches for every hack (-fps, -display, -visual,
+                    -install, -mono, -window, -root) runs the saver, never the dialog; -fps draws
+                    the frame rate in the bottom-left corner; a key ends it (SIGTERM after -root)
   save-click        a click ends it, leaving the cursor nudged one right and one up
   configure-ok      the dialog, its About box on F1, typed values written on Enter, exit 1; then a
                     save run shows the new values at work
@@ -81,6 +84,7 @@ ABOUT_TITLE = "コパルーについて"
 REFUSED_TITLE = "コパルー"
 BLACK = (0, 0, 0)
 DARK_BLUE = (0, 0, 128)
+WHITE = (255, 255, 255)
 # The sprite's palette entries other than black.
 SPRITE_COLOURS = {(128, 0, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
                   (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 255, 255), (255, 255, 255)}
@@ -204,6 +208,22 @@ class Image:
         return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
 
 
+def crop(image, left, top, width, height):
+    stride = image.width * 3
+    rows = [image.rgb[(top + y) * stride + left * 3:(top + y) * stride + (left + width) * 3] for y in range(height)]
+    return Image(width, height, b"".join(rows))
+
+
+def blanked(image, rect):
+    """The image with `rect` (x, y, width, height) painted black."""
+    x0, y0, width, height = rect
+    rgb = bytearray(image.rgb)
+    for y in range(y0, y0 + height):
+        start = (y * image.width + x0) * 3
+        rgb[start:start + width * 3] = bytes(width * 3)
+    return Image(image.width, image.height, bytes(rgb))
+
+
 # What each saver's frames must show.
 
 def field_frame(image):
@@ -266,6 +286,24 @@ def zoom_frame(image, smallest=100):
 
 def cp932(text):
     return text.encode("cp932")
+
+
+def frame_rate_corner(image):
+    """Where -fps draws: the bottom-left corner, its text 10 pixels in from each edge."""
+    return (0, image.height - 36, 160, 36)
+
+
+def with_frame_rate(frame):
+    """A check of a saver's frames run with -fps: the rate's text, white on a black box, in the
+    bottom-left corner, and the saver's frame around it."""
+    def check(image):
+        # Seven characters ("9.9 fps") of the 16-pixel font at least, one line high.
+        text = crop(image, 10, image.height - 26, 56, 16).colours()
+        if set(text) - {BLACK, WHITE} or text.get(WHITE, 0) < 40:
+            return None, f"no frame rate in the bottom-left corner: {sorted(text.items())[:5]}"
+        shown, why = frame(blanked(image, frame_rate_corner(image)))
+        return (image if shown else None), why
+    return check
 
 
 SAVERS = {
@@ -560,6 +598,48 @@ def scenario_save_frames(session, saver):
     # 3 right and 1 down: four pixels from the first position (though only three from the last).
     session.xdotool("mousemove", "403", "301")
     session.expect_exit(process, 0, "a mouse move of four pixels")
+
+
+# xscreensaver's switches for every hack, each line as a hack's programs: entry would give them:
+# each runs the saver, as -s does. None stands for the server's display, given with -display.
+HACK_SWITCHES = [
+    ["-s", "-fps"], ["-fps", "-s"], ["-fps"], ["--fps"], ["-s", "-display", None], ["-s", "-visual", "default"],
+    ["-s", "-install"], ["-s", "-mono"], ["--window", "-s"], ["-root", "-fps"],
+]
+
+
+def hack_switches(arguments, display):
+    return [display if argument is None else argument for argument in arguments]
+
+
+def saver_check(saver, arguments):
+    """The check of the frames that a run with `arguments` draws."""
+    shows_rate = "-fps" in arguments or "--fps" in arguments
+    return with_frame_rate(saver["frame"]) if shows_rate else saver["frame"]
+
+
+def scenario_hack_switches(session, saver):
+    # Each line of switches runs the saver on the whole screen (or on the root window with -root),
+    # never the dialog; -display alone names the server, DISPLAY naming one that is not there.
+    server = session.env["DISPLAY"]
+    for line in HACK_SWITCHES:
+        arguments = hack_switches(line, server)
+        session.xdotool("mousemove", "400", "300")
+        process = session.start(arguments, display=unused_display() if "-display" in arguments else None)
+        image = session.wait_for_frame(process, saver_check(saver, arguments), f"{session.name} {arguments}")
+        if "-fps" in arguments and "-root" not in arguments:
+            session.save_screenshot(image, f"{session.name}-fps.png")
+        if "-root" in arguments:
+            if session.windows():
+                raise Failure(f"{session.name} {arguments} showed windows: {session.windows()}")
+            process.send_signal(signal.SIGTERM)
+            session.expect_exit(process, -signal.SIGTERM, f"SIGTERM to {arguments}")
+            continue
+        expect_saver_window(session)
+        session.xdotool("key", saver["key"])
+        session.expect_exit(process, 0, f"the key {saver['key']} after {arguments}")
+    if read_profile(session) is not None:
+        raise Failure(f"a run with the hack's switches wrote control.ini: {read_profile(session)!r}")
 
 
 def scenario_save_key(session, saver):
@@ -1141,6 +1221,7 @@ def scenario_present_paced(session, _, watcher):
 SCENARIOS = {
     "save-frames": scenario_save_frames,
     "save-key": scenario_save_key,
+    "hack-switches": scenario_hack_switches,
     "save-click": scenario_save_click,
     "configure-ok": scenario_configure_ok,
     "configure-cancel": scenario_configure_cancel,

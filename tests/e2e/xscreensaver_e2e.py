@@ -35,6 +35,10 @@ Scenarios:
                    line and exit code 0
   root             -root: a save run drawn on the root window, which input does not end; with
                    XSCREENSAVER_WINDOW set, that window instead
+  switches-in-xscreensaver
+                   the real xscreensaver runs the program with each line of xscreensaver's switches
+                   for every hack (-fps, -display, -visual, -install, -mono, -window, -root): it
+                   draws in xscreensaver's window, the frame rate in its corner where -fps asks
 """
 
 import os
@@ -55,17 +59,11 @@ from Xlib.ext import res
 
 import run_e2e
 from command_line_e2e import options_of_help
-from run_e2e import Failure, Image, wait_until
+from run_e2e import Failure, blanked, crop, wait_until
 
 UNPRIVILEGED = ("nobody", "nogroup")
 PREVIEW = (170, 130, 320, 200)  # x, y, width, height: small, and not at the origin
 WHITE = (255, 255, 255)
-
-
-def crop(image, left, top, width, height):
-    stride = image.width * 3
-    rows = [image.rgb[(top + y) * stride + left * 3:(top + y) * stride + (left + width) * 3] for y in range(height)]
-    return Image(width, height, b"".join(rows))
 
 
 def pixels_outside(image, rect):
@@ -197,12 +195,13 @@ def processes_of(paths):
     return found
 
 
-def run_in_xscreensaver(session, hack, settings, restart=False):
+def run_in_xscreensaver(session, hack, settings, restart=False, check=None):
     """The real xscreensaver, as the hack's user, with `settings` in its ~/.xscreensaver (no lock,
     no fading, no splash screen), activated: it starts one of the hack's programs, which draws in
     xscreensaver's window, has no top-level window of its own, and ends without a trace after a
     key. With `restart`, xscreensaver is first told to select its first program again, and logs
-    the end of the run it ends for that as normal. The name of the program it started."""
+    the end of the run it ends for that as normal. `check`, if given, checks its frames in place
+    of the saver's own check. The name of the program it started."""
     daemon = None
     log = open(os.path.join(hack.folder, "xscreensaver.log"), "w+")
     try:
@@ -239,7 +238,7 @@ def run_in_xscreensaver(session, hack, settings, restart=False):
             def drawn():
                 if pid not in (p for p, _ in processes_of(hack.programs)):
                     raise Failure(f"{name} ended before it drew")
-                return run_e2e.SAVERS[name]["frame"](session.screen(str(host)))
+                return (check or run_e2e.SAVERS[name]["frame"])(session.screen(str(host)))
             image = wait_until(f"{name}'s animation in xscreensaver's window {host:#x}", drawn)
             expect_windows_inside(session, pid, host)
             return pid, name, image
@@ -298,6 +297,21 @@ def scenario_in_xscreensaver(session, saver):
     try:
         run_in_xscreensaver(session, hack, "mode: one\nselected: 0\n"
                             f"programs: \\\n    \"{session.name}\"  {hack.program} /s  \\n\\\n\n", restart=True)
+    finally:
+        hack.remove()
+
+
+def scenario_hack_switches(session, saver):
+    # Each line of switches as a programs: entry: the saver runs in xscreensaver's window, as with
+    # -s alone, and never shows its dialog (run_in_xscreensaver finds no window of its own).
+    hack = Unprivileged(session.program, session.name)
+    try:
+        for line in run_e2e.HACK_SWITCHES:
+            arguments = run_e2e.hack_switches(line, session.env["DISPLAY"])
+            run_in_xscreensaver(session, hack, "mode: one\nselected: 0\n"
+                                f"programs: \\\n    \"{session.name}\"  {hack.program} {' '.join(arguments)}  \\n\\\n\n",
+                                check=run_e2e.saver_check(saver, arguments))
+            print(f"in xscreensaver: {session.name} {' '.join(arguments)}")
     finally:
         hack.remove()
 
@@ -633,16 +647,6 @@ def scenario_host_gone_early(session, saver):
         raise Failure(f"a run whose window went wrote control.ini: {run_e2e.read_profile(session)!r}")
 
 
-def blanked(image, rect):
-    """The image with `rect` (x, y, width, height) painted black."""
-    x0, y0, width, height = rect
-    rgb = bytearray(image.rgb)
-    for y in range(y0, y0 + height):
-        start = (y * image.width + x0) * 3
-        rgb[start:start + width * 3] = bytes(width * 3)
-    return Image(image.width, image.height, bytes(rgb))
-
-
 def scenario_root_drawing(session, saver, frame_dump=None):
     x = session.x_server()
     screen = x.screen()
@@ -762,6 +766,7 @@ def scenario_root(session, saver):
 
 
 SCENARIOS = {
+    "switches-in-xscreensaver": scenario_hack_switches,
     "window-id": scenario_window_id,
     "root": scenario_root,
     "in-xscreensaver": scenario_in_xscreensaver,
@@ -781,7 +786,7 @@ def main(argv):
         return 2
     scenario = argv[1]
     tools = ["Xvfb", "xdotool", "import"]
-    daemon = scenario in ("in-xscreensaver", "random-mode", "settings-options")
+    daemon = scenario in ("in-xscreensaver", "random-mode", "settings-options", "switches-in-xscreensaver")
     if daemon:
         tools += ["xscreensaver", "xscreensaver-command"] + (["setpriv"] if os.getuid() == 0 else [])
     scenarios = dict(SCENARIOS)
