@@ -33,7 +33,7 @@ const DialogField kFields[] = {
     {104, "box", CheckBox(&box), nullptr, 0, "flag", u8"旗"},
     {105, "hidden", CheckBox(&hidden)},
 };
-const SaverDescription kSaver = {"TESTSAVER", "tests", kFields, std::size(kFields)};
+const SaverDescription kSaver = {"TESTSAVER", "tests", u8"試験", kFields, std::size(kFields)};
 
 struct Case {
     std::vector<const char*> arguments;  // after the program name

@@ -1,7 +1,7 @@
 // The settings a dialog shows and saves, each described once as a row of a table: its control,
 // its profile key, how it reads (an unsigned or a signed number, or a check box), the setting it
-// holds, any limit on what is read back, its default, and the name and label under which the
-// native command line and xscreensaver's settings offer it.
+// holds, any limit on what is read back, its default, and the option, label and English name
+// under which the native command line and xscreensaver's settings offer it.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,7 @@ struct DialogField {
     int32_t defaultValue = 0;              // what a missing key reads
     const char* option = nullptr;          // ASCII option name ("speed"); null when no control shows it
     const char8_t* label = nullptr;        // the dialog's own words for it, UTF-8
+    const char* name = nullptr;            // what it is in English, for the texts outside the dialog
 };
 
 // The values a field's read-back can give: its kind's range (0..65535 for an unsigned number,

@@ -16,7 +16,9 @@ int StartNativeProgram(int argc, char** argv) {
     case CommandAction::Help: {
         const std::string folder = PlatformWindowsFolder();
         const std::string profile = folder.empty() ? "$HOME/.config/koparu/control.ini" : folder + "/control.ini";
-        std::fputs(UsageText(saverDescription, profile).c_str(), stdout);
+        const TextLanguage language =
+            MessageLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+        std::fputs(UsageText(saverDescription, profile, language).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandAction::Version:

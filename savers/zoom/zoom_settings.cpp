@@ -12,7 +12,7 @@ SaverSettings saverSettings;
 namespace {
 
 const DialogField kFields[] = {
-    {101, kSpeedKey, Unsigned16(&saverSettings.speed), nullptr, 0, "speed", u8"速度の設定 (ﾐﾘ秒)"},
+    {101, kSpeedKey, Unsigned16(&saverSettings.speed), nullptr, 0, "speed", u8"速度の設定 (ﾐﾘ秒)", "Speed (ms between frames)"},
     // The dialog has no password check box: this reads 0, and no option offers it.
     {108, shellState.keyName, CheckBox(&saverSettings.pwProtected)},
 };
@@ -20,7 +20,8 @@ const DialogField kFields[] = {
 }  // namespace
 
 const SaverDescription saverDescription = {
-    "KOPARU2", "grows a little figure from the centre of the screen until it fills its width", kFields,
+    "KOPARU2", "grows a little figure from the centre of the screen until it fills its width",
+    u8"コパルーを画面の中央から画面の幅いっぱいまで大きくします", kFields,
     std::size(kFields)};
 
 void ReadSaverSettings() { ReadFieldSettings(kFields, std::size(kFields)); }

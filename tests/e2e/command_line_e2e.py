@@ -4,15 +4,17 @@
     command_line_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH BUILD-FOLDER
 
 Scenarios:
-  command-line   a table of command lines: --help and -h print the usage and exit 0, --version
+  command-line   a table of command lines: --help and -h print the usage and exit 0 (in Japanese
+                 in a Japanese locale), --version
                  one line and 0, an unknown "--" option one line on standard error and 2; the
                  modes, -root, -window-id and the options reach the run they ask for (which,
                  with no display, says so in one line and exits 0 after save mode, 1 after the
                  dialog); a value that is no number is one more line; nothing writes control.ini
-  descriptions   the manual page and xscreensaver's description file, as `cmake --install` puts
-                 them: the page renders without a warning; the file follows xscreensaver-settings'
-                 rules, each option in it is taken by the program at its low, high and default
-                 values, and its ranges and defaults are those that --help lists
+  descriptions   the manual pages (English and Japanese) and xscreensaver's description file, as
+                 `cmake --install` puts them: the pages render without a warning; the file follows
+                 xscreensaver-settings' rules, each option in it is taken by the program at its low,
+                 high and default values, each number is a slider within the range --help lists,
+                 with its default, and -fps is a check box
 """
 
 import gzip
@@ -42,12 +44,18 @@ class Runner:
         self.config = os.path.join(self.folder, "config")
         self.profile = os.path.join(self.config, "koparu", "control.ini")
         self.env = {key: value for key, value in os.environ.items()
-                    if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW")}
-        self.env.update(XDG_CONFIG_HOME=self.config, HOME=self.folder, XDG_RUNTIME_DIR=self.folder)
+                    if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW", "LANG", "LC_MESSAGES")}
+        # English texts, whatever the machine's locale; the Japanese ones are asked for by name.
+        self.env.update(XDG_CONFIG_HOME=self.config, HOME=self.folder, XDG_RUNTIME_DIR=self.folder, LC_ALL="C.UTF-8")
 
-    def run(self, arguments):
+    def run(self, arguments, locale=None):
+        """The program with `arguments`; `locale`, if given, is the variables of its locale."""
+        env = self.env
+        if locale is not None:
+            env = {key: value for key, value in self.env.items() if key != "LC_ALL"}
+            env.update(locale)
         try:
-            result = subprocess.run([self.program, *arguments], env=self.env, cwd=self.folder, capture_output=True,
+            result = subprocess.run([self.program, *arguments], env=env, cwd=self.folder, capture_output=True,
                                     stdin=subprocess.DEVNULL, timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise Failure(f"{self.name} {arguments} did not exit within {TIMEOUT} s")
@@ -161,12 +169,29 @@ def scenario_command_line(runner):
     for arguments in (["-h"], ["/s", "--help", "--bogus"], ["--speed", "x", "--help"]):
         if expect(runner, arguments, 0, [], out=None) != usage:
             raise Failure(f"{runner.name} {arguments} printed another text than --help")
-    wanted = [f"Usage: {runner.name} [MODE] [OPTION]...", "/s, -s, s", "/c, -c, c", "--speed N", "--root",
-              "--window-id ID", "--version", f"[ScreenSaver.{runner.name}] of {runner.profile}",
-              f'"{runner.name}"  {runner.name} -s  \\n\\']
-    missing = [text for text in wanted if text not in usage]
+    switches = ["-fps, --fps", "-root, --root", "-window-id ID, --window-id ID", "-display NAME, --display NAME",
+                "-visual V, -install, -mono, -window", "--version", "/s, -s, s", "/c, -c, c", "--speed N",
+                f'"{runner.name}"  {runner.name} -s  \\n\\']
+    wanted = [f"Usage: {runner.name} [MODE] [OPTION]...", f"[ScreenSaver.{runner.name}] of {runner.profile}"]
+    missing = [text for text in wanted + switches if text not in usage]
     if missing or not options_of_help(usage):
         raise Failure(f"{runner.name} --help lacks {missing}:\n{usage}")
+    # Each setting by its English name, its dialog's Japanese label beside it.
+    unnamed = [line for line in usage.splitlines() if re.match(r"  --[a-z-]+ N ", line)
+               and not re.search(r"[A-Za-z].* \[[^]]*[^\x00-\x7f][^]]*\]: ", line)]
+    if unnamed:
+        raise Failure(f"{runner.name} --help names these without an English name and a Japanese label: {unnamed}")
+    # In a Japanese locale, by whichever variable says so first, the same in Japanese.
+    for locale in ({"LANG": "ja_JP.UTF-8"}, {"LC_MESSAGES": "ja_JP.UTF-8", "LANG": "C"},
+                   {"LC_ALL": "ja_JP.UTF-8", "LANG": "C"}):
+        code, japanese, said = runner.run(["--help"], locale=locale)
+        missing = [text for text in [f"使い方: {runner.name}", f"[ScreenSaver.{runner.name}]", *switches]
+                   if text not in japanese]
+        if code != 0 or said or missing:
+            raise Failure(f"{runner.name} --help with {locale}: exit {code}, stderr {said!r}, lacks {missing}")
+    code, english, _ = runner.run(["--help"], locale={"LC_ALL": "C", "LANG": "ja_JP.UTF-8"})
+    if english != usage:
+        raise Failure(f"{runner.name} --help with LC_ALL=C over a Japanese LANG is not the English text")
     version = expect(runner, ["--version"], 0, [], out=None)
     if not re.fullmatch(rf"{runner.name} \d+\.\d+\.\d+\n", version):
         raise Failure(f"{runner.name} --version printed {version!r}")
@@ -232,22 +257,37 @@ def scenario_descriptions(runner, build):
     if result.returncode != 0:
         raise Failure(f"cmake --install failed: {result.stderr.decode(errors='replace')}")
     page = os.path.join(prefix, "share", "man", "man6", f"{runner.name}.6.gz")
+    japanese_page = os.path.join(prefix, "share", "man", "ja", "man6", f"{runner.name}.6.gz")
     config = os.path.join(prefix, "share", "xscreensaver", "config", f"{runner.name.lower()}.xml")
-    for path in (page, config, os.path.join(prefix, "bin", runner.name)):
+    for path in (page, japanese_page, config, os.path.join(prefix, "bin", runner.name)):
         if not os.path.isfile(path):
             raise Failure(f"cmake --install did not install {os.path.relpath(path, prefix)}")
     rendered = check_manual_page(page)
-    for text in ("EXIT STATUS", "XSCREENSAVER_WINDOW", "XDG_CONFIG_HOME", "control.ini", "--speed",
-                 f'"{runner.name}"  {runner.name} -s'):
+    japanese = check_manual_page(japanese_page)
+    for text in ("EXIT STATUS", "XSCREENSAVER_WINDOW", "XDG_CONFIG_HOME", "control.ini", "--speed", "-fps, --fps",
+                 "-display", "LC_MESSAGES", f'"{runner.name}"  {runner.name} -s'):
         if text not in rendered.replace("\u2010", "-"):
             raise Failure(f"the manual page of {runner.name} does not say {text!r}")
+    for text in ("終了ステータス", "XSCREENSAVER_WINDOW", "control.ini", "--speed", "-fps, --fps",
+                 f'"{runner.name}"  {runner.name} -s'):
+        if text not in japanese.replace("\u2010", "-"):
+            raise Failure(f"the Japanese manual page of {runner.name} does not say {text!r}")
 
     commands, options = xscreensaver_options(config, runner.name)
     usage = expect(runner, ["--help"], 0, [], out=None)
     listed = options_of_help(usage)
+    # Each number on a slider over part of its range, or all of it, with the same default; and the
+    # frame rate's check box.
     numbers = {name: option[2:] for name, option in options.items() if option[0] != "boolean"}
-    if numbers != listed:
-        raise Failure(f"{config} offers {numbers}, --help lists {listed}")
+    if sorted(numbers) != sorted(listed):
+        raise Failure(f"{config} offers {sorted(numbers)}, --help lists {sorted(listed)}")
+    for name, (low, high, default) in numbers.items():
+        whole_low, whole_high, whole_default = listed[name]
+        if options[name][0] != "slider" or not whole_low <= low < high <= whole_high or default != whole_default:
+            raise Failure(f"{config}: {name} is a {options[name][0]} over [{low}, {high}] with default {default}; "
+                          f"--help gives [{whole_low}, {whole_high}] and {whole_default}")
+    if options.get("fps") != ("boolean", ("-fps", None), 0, 1, 0):
+        raise Failure(f"{config} has no check box for -fps: {options.get('fps')}")
     # Each option as xscreensaver-settings would pass it, at each end of its range and its default:
     # the run takes it (with no display: save mode's one line, exit 0).
     for name, (widget, arg, low, high, default) in options.items():

@@ -383,7 +383,6 @@ def scenario_random_mode(session, saver, *others):
 
 
 SYSTEM_CONFIG = "/usr/share/xscreensaver/config"  # the one folder xscreensaver-settings reads
-INT32_MAX = 2**31 - 1
 
 
 def private_mounts():
@@ -399,9 +398,9 @@ def private_mounts():
 
 def settings_trial(config, listed):
     """A command line that sets every option of the description file `config`, and the command line
-    that xscreensaver-settings makes from its widgets after reading it, if their ranges are the
-    program's own (`listed` by its --help): a value beyond a range's top is at the top, a default is
-    left out, any other value stays as it was."""
+    that xscreensaver-settings makes from its widgets after reading it. Each widget's range lies
+    within the program's own (`listed` by its --help), with the program's default: a value beyond
+    the widget's top is brought to its top, a default is left out, any other value stays as it was."""
     root = ElementTree.parse(config).getroot()
     given, made = [], []
     beyond_top = True
@@ -409,16 +408,19 @@ def settings_trial(config, listed):
         switch = number.get("arg").replace(" %", "")
         if number.get("id") not in listed:
             raise Failure(f"{config} offers {switch}, which --help does not list: {listed}")
-        low, high, default = listed[number.get("id")]
-        if high < INT32_MAX and beyond_top:
+        whole_low, whole_high, whole_default = listed[number.get("id")]
+        low, high, default = (int(number.get(key)) for key in ("low", "high", "default"))
+        if not whole_low <= low < high <= whole_high or default != whole_default:
+            raise Failure(f"{config}: {switch} slides over [{low}, {high}] with default {default}, outside "
+                          f"the program's [{whole_low}, {whole_high}] or off its default {whole_default}")
+        if high < whole_high and beyond_top:
             given += [switch, str(high + 1)]
             made += [switch, str(high)]
             beyond_top = False
-        elif high < INT32_MAX:
-            given += [switch, str(default)]
         else:
-            given += [switch, str(default + 7)]
-            made += [switch, str(default + 7)]
+            other = default + 1 if default < high else default - 1
+            given += [switch, str(other)]
+            made += [switch, str(other)]
     return given, made
 
 

@@ -11,7 +11,8 @@
    one, so that the package has to bring every library it needs. The roots are root's own, so the
    lines run without their `sudo`; their apt answers yes and leaves recommended packages out.
 3. The package's fields and files (`dpkg-deb`): name, version, architecture, section, library
-   dependencies, the programs in /usr/bin, their manual pages and xscreensaver's description files,
+   dependencies, the programs in /usr/bin, their manual pages (English and Japanese) and xscreensaver's
+   description files,
    the desktop entries (desktop-file-validate), the icon at each of its sizes; the same files as the
    native build's package.
    Its `cmake --install build/package --prefix ~/.local` installs the same files.
@@ -269,6 +270,7 @@ def expected_files():
     files |= {f"usr/share/applications/screensavers/{p}.desktop" for p in PROGRAMS}
     files |= {f"usr/share/icons/hicolor/{n}x{n}/apps/koparu.png" for n in ICON_SIZES}
     files |= {f"usr/share/man/man6/{p}.6.gz" for p in PROGRAMS}
+    files |= {f"usr/share/man/ja/man6/{p}.6.gz" for p in PROGRAMS}
     files |= {"usr/share/doc/koparu/copyright", "usr/share/doc/koparu/changelog.gz"}
     files |= {f"usr/share/xscreensaver/config/{p.lower()}.xml" for p in PROGRAMS}
     return files
