@@ -90,11 +90,6 @@ stdnoreturn.h string.h tgmath.h threads.h time.h uchar.h wchar.h wctype.h
 # What the tests of display logic may include besides the standard library.
 DISPLAY_TEST_HEADERS = ["gtest/*"]
 
-# Includes that run against the table today and are being moved out of the way, as
-# (file, include) pairs. Each is a fault that the work under way removes; the list only shrinks,
-# and is empty now.
-KNOWN_BREAKS = set()
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -193,32 +188,25 @@ def sources(root):
                     yield os.path.relpath(full, root).replace(os.sep, "/"), full
 
 
-def check(root, known_breaks=KNOWN_BREAKS):
-    """Every fault of the tree under `root` that `known_breaks` does not list, as printable
-    lines, and the listed breaks that no longer occur."""
+def check(root):
+    """Every fault of the tree under `root`, as printable lines."""
     faults = []
-    seen = set()
     for path, full in sources(root):
         with open(full, encoding="utf-8", errors="replace") as f:
             lines = f.read().splitlines()
         for number, written, why in faults_of_file(root, path, lines):
-            if (path, written) in known_breaks:
-                seen.add((path, written))
-                continue
             where = f"{path}:{number}" if number else path
             faults.append(f"{where}: includes {written}: {why}" if written else f"{where}: {why}")
-    return faults, sorted(known_breaks - seen)
+    return faults
 
 
-def main(argv, known_breaks=KNOWN_BREAKS):
+def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
-    faults, gone = check(argv[1], known_breaks)
+    faults = check(argv[1])
     for fault in faults:
         print(fault)
-    for path, written in gone:
-        print(f"note: {path} no longer includes {written}: take it off the known breaks")
     return 1 if faults else 0
 
 

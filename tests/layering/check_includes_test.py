@@ -96,7 +96,7 @@ class PlantedIncludes(unittest.TestCase):
                                "platform/gdi/gdi_internal.h"):
                     plant(root, header, "#pragma once\n")
                 plant(root, path, f"// planted\n#include <cstdint>\n#include {include}\n")
-                faults, _ = check_includes.check(root, known_breaks=set())
+                faults = check_includes.check(root)
                 mine = [f for f in faults if f.startswith(path)]
                 if refused:
                     self.assertEqual(len(mine), 1, faults)
@@ -106,20 +106,11 @@ class PlantedIncludes(unittest.TestCase):
                 else:
                     self.assertEqual(mine, [])
 
-    def test_known_breaks_pass_and_are_noted_once_gone(self):
-        with tempfile.TemporaryDirectory() as root:
-            plant(root, "shell/main.cpp", '#include "savers/common/native_start.h"\n')
-            listed = {("shell/main.cpp", '"savers/common/native_start.h"'),
-                      ("platform/x11/gone.cpp", "<SDL.h>")}
-            faults, gone = check_includes.check(root, known_breaks=listed)
-            self.assertEqual(faults, [])
-            self.assertEqual(gone, [("platform/x11/gone.cpp", "<SDL.h>")])
-
     def test_commented_and_conditional_includes(self):
         with tempfile.TemporaryDirectory() as root:
             plant(root, "shell/s.cpp", '// #include "savers/x.h" is not an include\n'
                                        '#ifdef _WIN32\n  #  include "platform/backend.h"\n#endif\n')
-            faults, _ = check_includes.check(root, known_breaks=set())
+            faults = check_includes.check(root)
             self.assertEqual(len(faults), 1, faults)
             self.assertTrue(faults[0].startswith('shell/s.cpp:3: includes "platform/backend.h"'), faults)
 
@@ -127,9 +118,9 @@ class PlantedIncludes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             plant(root, "platform/x11/a.cpp", "#include <SDL.h>\n")
             plant(root, "shell/b.cpp", '#include "platform/win32.h"\n')
-            self.assertEqual(check_includes.main(["check_includes.py", root], set()), 1)
+            self.assertEqual(check_includes.main(["check_includes.py", root]), 1)
             os.remove(os.path.join(root, "platform/x11/a.cpp"))
-            self.assertEqual(check_includes.main(["check_includes.py", root], set()), 0)
+            self.assertEqual(check_includes.main(["check_includes.py", root]), 0)
 
 
 if __name__ == "__main__":
