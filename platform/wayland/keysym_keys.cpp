@@ -4,28 +4,13 @@
 
 #include <utility>
 
+#include "platform/display/virtual_keys.h"
+
 namespace platform::wayland {
 
 namespace {
 
-// Codes win32.h does not name, with the platform's values.
-constexpr UINT kVkClear = 0x0C;
-constexpr UINT kVkPause = 0x13;
-constexpr UINT kVkCapital = 0x14;
-constexpr UINT kVkSnapshot = 0x2C;
-constexpr UINT kVkLeftWin = 0x5B;
-constexpr UINT kVkRightWin = 0x5C;
-constexpr UINT kVkApps = 0x5D;
-constexpr UINT kVkNumLock = 0x90;
-constexpr UINT kVkScroll = 0x91;
-constexpr UINT kVkOem1 = 0xBA;    // ;:
-constexpr UINT kVkOem2 = 0xBF;    // /?
-constexpr UINT kVkOem3 = 0xC0;    // `~
-constexpr UINT kVkOem4 = 0xDB;    // [{
-constexpr UINT kVkOem5 = 0xDC;    // \|
-constexpr UINT kVkOem6 = 0xDD;    // ]}
-constexpr UINT kVkOem7 = 0xDE;    // '"
-constexpr UINT kVkOem102 = 0xE2;  // the extra key beside the left Shift
+using namespace display;
 
 constexpr std::pair<uint32_t, UINT> kNamedKeys[] = {
     {XKB_KEY_BackSpace, VK_BACK},     {XKB_KEY_Tab, VK_TAB},

@@ -65,16 +65,8 @@ bool CoversScreen(const WindowView& view, SIZE screen) {
            view.rect.right >= screen.cx && view.rect.bottom >= screen.cy;
 }
 
-// One output, and the surface that covers it while a saver's window is up.
-struct Output {
-    uint32_t name = 0;  // the registry's
-    wl_output* output = nullptr;
-    OutputPlace place;
-    int width = 0;   // the current mode, in physical pixels
-    int height = 0;
-    int scale = 1;
-    bool rotated = false;  // turned a quarter: the mode's measures swap on screen
-
+// The surface that covers an output while a saver's window is up.
+struct Cover {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     xdg_surface* xdgSurface = nullptr;
@@ -88,6 +80,18 @@ struct Output {
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
     HWND shows = nullptr;  // the window whose pixels the surface shows; null: black
     RECT pending{};        // drawn in that window and not yet committed
+};
+
+// One output, and its cover.
+struct Output {
+    uint32_t name = 0;  // the registry's
+    wl_output* output = nullptr;
+    OutputPlace place;
+    int width = 0;   // the current mode, in physical pixels
+    int height = 0;
+    int scale = 1;
+    bool rotated = false;  // turned a quarter: the mode's measures swap on screen
+    Cover cover;
 
     SIZE Physical() const { return rotated ? SIZE{height, width} : SIZE{width, height}; }
 };
@@ -191,8 +195,8 @@ public:
             return;
         }
         for (Output& output : outputs_) {
-            if (output.shows == window) {
-                output.pending = Unite(output.pending, TakeWindowDrawn(window));
+            if (output.cover.shows == window) {
+                output.cover.pending = Unite(output.cover.pending, TakeWindowDrawn(window));
                 Commit(output);
             }
         }
@@ -335,7 +339,7 @@ private:
     bool CoverOutputs(HWND window) {
         Output* animation = AnimationOutputOf();
         for (Output& output : outputs_) {
-            output.shows = &output == animation ? window : nullptr;
+            output.cover.shows = &output == animation ? window : nullptr;
             if (!MakeSurface(output)) return false;
         }
         // Each surface waits for its first configure before anything is attached.
@@ -343,7 +347,7 @@ private:
             if (wl_display_roundtrip(display_) < 0) LeaveOnLostCompositor();
         }
         for (Output& output : outputs_) {
-            if (output.closed || !output.configured) {
+            if (output.cover.closed || !output.cover.configured) {
                 SayWhyNothingShows("Wayland display " + DisplayName() + " refused to show a surface");
                 return false;
             }
@@ -353,7 +357,7 @@ private:
 
     bool AllConfigured() const {
         return std::all_of(outputs_.begin(), outputs_.end(),
-                           [](const Output& output) { return output.configured || output.closed; });
+                           [](const Output& output) { return output.cover.configured || output.cover.closed; });
     }
 
     void UncoverOutputs() {
@@ -361,86 +365,77 @@ private:
     }
 
     bool MakeSurface(Output& output) {
-        output.surface = wl_compositor_create_surface(compositor_);
-        if (output.surface == nullptr) return false;
-        if (viewporter_ != nullptr) output.viewport = wp_viewporter_get_viewport(viewporter_, output.surface);
+        output.cover.surface = wl_compositor_create_surface(compositor_);
+        if (output.cover.surface == nullptr) return false;
+        if (viewporter_ != nullptr) output.cover.viewport = wp_viewporter_get_viewport(viewporter_, output.cover.surface);
         if (layerShell_ != nullptr) {
             // The overlay layer is above panels and fullscreen windows, and takes the keyboard.
-            output.layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, output.surface, output.output,
+            output.cover.layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, output.cover.surface, output.output,
                                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "screensaver");
             static const zwlr_layer_surface_v1_listener listener = {.configure = &WaylandBackend::LayerConfigure,
                                                                     .closed = &WaylandBackend::LayerClosed};
-            zwlr_layer_surface_v1_add_listener(output.layer, &listener, this);
-            zwlr_layer_surface_v1_set_anchor(output.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+            zwlr_layer_surface_v1_add_listener(output.cover.layer, &listener, this);
+            zwlr_layer_surface_v1_set_anchor(output.cover.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
             // Over the whole output, whatever room panels keep for themselves.
-            zwlr_layer_surface_v1_set_exclusive_zone(output.layer, -1);
-            zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer,
+            zwlr_layer_surface_v1_set_exclusive_zone(output.cover.layer, -1);
+            zwlr_layer_surface_v1_set_keyboard_interactivity(output.cover.layer,
                                                              ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
         } else {
-            output.xdgSurface = xdg_wm_base_get_xdg_surface(wmBase_, output.surface);
+            output.cover.xdgSurface = xdg_wm_base_get_xdg_surface(wmBase_, output.cover.surface);
             static const xdg_surface_listener surfaceListener = {.configure = &WaylandBackend::XdgConfigure};
-            xdg_surface_add_listener(output.xdgSurface, &surfaceListener, this);
-            output.toplevel = xdg_surface_get_toplevel(output.xdgSurface);
+            xdg_surface_add_listener(output.cover.xdgSurface, &surfaceListener, this);
+            output.cover.toplevel = xdg_surface_get_toplevel(output.cover.xdgSurface);
             static const xdg_toplevel_listener toplevelListener = {.configure = &WaylandBackend::ToplevelConfigure,
                                                                    .close = &WaylandBackend::ToplevelClose,
                                                                    // Later versions', not asked for.
                                                                    .configure_bounds = nullptr,
                                                                    .wm_capabilities = nullptr};
-            xdg_toplevel_add_listener(output.toplevel, &toplevelListener, this);
-            xdg_toplevel_set_app_id(output.toplevel, program_invocation_short_name);
-            xdg_toplevel_set_fullscreen(output.toplevel, output.output);
+            xdg_toplevel_add_listener(output.cover.toplevel, &toplevelListener, this);
+            xdg_toplevel_set_app_id(output.cover.toplevel, program_invocation_short_name);
+            xdg_toplevel_set_fullscreen(output.cover.toplevel, output.output);
         }
-        wl_surface_commit(output.surface);
+        wl_surface_commit(output.cover.surface);
         return true;
     }
 
     void DropSurface(Output& output) {
-        if (output.frame != nullptr) wl_callback_destroy(output.frame);
-        if (output.viewport != nullptr) wp_viewport_destroy(output.viewport);
-        if (output.layer != nullptr) zwlr_layer_surface_v1_destroy(output.layer);
-        if (output.toplevel != nullptr) xdg_toplevel_destroy(output.toplevel);
-        if (output.xdgSurface != nullptr) xdg_surface_destroy(output.xdgSurface);
-        if (output.surface != nullptr) wl_surface_destroy(output.surface);
-        output.buffers.clear();
-        output.frame = nullptr;
-        output.viewport = nullptr;
-        output.layer = nullptr;
-        output.toplevel = nullptr;
-        output.xdgSurface = nullptr;
-        output.surface = nullptr;
-        output.configured = output.closed = false;
-        output.shows = nullptr;
-        output.pending = RECT{};
+        if (output.cover.frame != nullptr) wl_callback_destroy(output.cover.frame);
+        if (output.cover.viewport != nullptr) wp_viewport_destroy(output.cover.viewport);
+        if (output.cover.layer != nullptr) zwlr_layer_surface_v1_destroy(output.cover.layer);
+        if (output.cover.toplevel != nullptr) xdg_toplevel_destroy(output.cover.toplevel);
+        if (output.cover.xdgSurface != nullptr) xdg_surface_destroy(output.cover.xdgSurface);
+        if (output.cover.surface != nullptr) wl_surface_destroy(output.cover.surface);
+        output.cover = Cover{};
     }
 
     Output* OutputOfSurface(const wl_surface* surface) {
         for (Output& output : outputs_) {
-            if (output.surface == surface && surface != nullptr) return &output;
+            if (output.cover.surface == surface && surface != nullptr) return &output;
         }
         return nullptr;
     }
 
     // The surface now has its size: it is shown from its next commit.
     void Configured(Output& output, int width, int height) {
-        if (width > 0) output.logicalWidth = width;
-        if (height > 0) output.logicalHeight = height;
+        if (width > 0) output.cover.logicalWidth = width;
+        if (height > 0) output.cover.logicalHeight = height;
         const SIZE physical = output.Physical();
-        if (output.logicalWidth <= 0) output.logicalWidth = physical.cx / output.scale;
-        if (output.logicalHeight <= 0) output.logicalHeight = physical.cy / output.scale;
+        if (output.cover.logicalWidth <= 0) output.cover.logicalWidth = physical.cx / output.scale;
+        if (output.cover.logicalHeight <= 0) output.cover.logicalHeight = physical.cy / output.scale;
         // Physical pixels one to one: the viewport maps the buffer onto the surface, or else the
         // whole factor does.
-        if (output.viewport != nullptr) {
-            wp_viewport_set_destination(output.viewport, output.logicalWidth, output.logicalHeight);
+        if (output.cover.viewport != nullptr) {
+            wp_viewport_set_destination(output.cover.viewport, output.cover.logicalWidth, output.cover.logicalHeight);
         } else {
-            wl_surface_set_buffer_scale(output.surface, output.scale);
+            wl_surface_set_buffer_scale(output.cover.surface, output.scale);
         }
-        const bool first = !output.configured;
-        output.configured = true;
+        const bool first = !output.cover.configured;
+        output.cover.configured = true;
         if (first) {
-            output.pending = RECT{0, 0, physical.cx, physical.cy};
+            output.cover.pending = RECT{0, 0, physical.cx, physical.cy};
             Commit(output);
         }
     }
@@ -450,21 +445,21 @@ private:
         auto* self = static_cast<WaylandBackend*>(data);
         zwlr_layer_surface_v1_ack_configure(layer, serial);
         for (Output& output : self->outputs_) {
-            if (output.layer == layer) self->Configured(output, static_cast<int>(width), static_cast<int>(height));
+            if (output.cover.layer == layer) self->Configured(output, static_cast<int>(width), static_cast<int>(height));
         }
     }
 
     static void LayerClosed(void* data, zwlr_layer_surface_v1* layer) {
         for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
-            if (output.layer == layer) output.closed = true;
+            if (output.cover.layer == layer) output.cover.closed = true;
         }
     }
 
     static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, int32_t width, int32_t height, wl_array*) {
         for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
-            if (output.toplevel == toplevel) {
-                output.logicalWidth = width > 0 ? width : output.logicalWidth;
-                output.logicalHeight = height > 0 ? height : output.logicalHeight;
+            if (output.cover.toplevel == toplevel) {
+                output.cover.logicalWidth = width > 0 ? width : output.cover.logicalWidth;
+                output.cover.logicalHeight = height > 0 ? height : output.cover.logicalHeight;
             }
         }
     }
@@ -474,7 +469,7 @@ private:
         auto* self = static_cast<WaylandBackend*>(data);
         xdg_surface_ack_configure(surface, serial);
         for (Output& output : self->outputs_) {
-            if (output.xdgSurface == surface) self->Configured(output, 0, 0);
+            if (output.cover.xdgSurface == surface) self->Configured(output, 0, 0);
         }
     }
 
@@ -485,45 +480,45 @@ private:
     // never into a buffer it still reads; what cannot go now goes when the frame is done or a
     // buffer comes back.
     void Commit(Output& output) {
-        if (!output.configured || output.frame != nullptr || Empty(output.pending)) return;
+        if (!output.cover.configured || output.cover.frame != nullptr || Empty(output.cover.pending)) return;
         ShmBuffer* buffer = FreeBuffer(output);
         if (buffer == nullptr) return;
         const RECT whole{0, 0, buffer->Width(), buffer->Height()};
         RECT copy{};
-        const RECT wanted = Unite(buffer->stale, output.pending);
+        const RECT wanted = Unite(buffer->stale, output.cover.pending);
         IntersectRect(&copy, &wanted, &whole);
-        CopyIn(output.shows, *buffer, copy);
+        CopyIn(output.cover.shows, *buffer, copy);
         display::CountCopy(display::CopyKind::BufferCopy, copy.right - copy.left, copy.bottom - copy.top);
-        for (const auto& other : output.buffers) {
-            if (other.get() != buffer) other->stale = Unite(other->stale, output.pending);
+        for (const auto& other : output.cover.buffers) {
+            if (other.get() != buffer) other->stale = Unite(other->stale, output.cover.pending);
         }
         buffer->stale = RECT{};
         RECT damage{};
-        IntersectRect(&damage, &output.pending, &whole);
-        output.pending = RECT{};
-        wl_surface_attach(output.surface, buffer->Buffer(), 0, 0);
-        wl_surface_damage_buffer(output.surface, damage.left, damage.top, damage.right - damage.left,
+        IntersectRect(&damage, &output.cover.pending, &whole);
+        output.cover.pending = RECT{};
+        wl_surface_attach(output.cover.surface, buffer->Buffer(), 0, 0);
+        wl_surface_damage_buffer(output.cover.surface, damage.left, damage.top, damage.right - damage.left,
                                  damage.bottom - damage.top);
         static const wl_callback_listener listener = {.done = &WaylandBackend::FrameDone};
-        output.frame = wl_surface_frame(output.surface);
-        wl_callback_add_listener(output.frame, &listener, this);
-        wl_surface_commit(output.surface);
+        output.cover.frame = wl_surface_frame(output.cover.surface);
+        wl_callback_add_listener(output.cover.frame, &listener, this);
+        wl_surface_commit(output.cover.surface);
         buffer->Lent();
-        if (output.shows != nullptr) display::CountPresent();
+        if (output.cover.shows != nullptr) display::CountPresent();
     }
 
     ShmBuffer* FreeBuffer(Output& output) {
-        for (const auto& buffer : output.buffers) {
+        for (const auto& buffer : output.cover.buffers) {
             if (!buffer->Busy()) return buffer.get();
         }
-        if (output.buffers.size() >= kMostBuffers) return nullptr;
+        if (output.cover.buffers.size() >= kMostBuffers) return nullptr;
         const SIZE size = output.Physical();
         std::unique_ptr<ShmBuffer> made = ShmBuffer::Make(shm_, size.cx, size.cy);
         if (!made) return nullptr;
         // A new buffer is black: all that is not black on screen is stale in it.
         made->stale = RECT{0, 0, size.cx, size.cy};
-        output.buffers.push_back(std::move(made));
-        return output.buffers.back().get();
+        output.cover.buffers.push_back(std::move(made));
+        return output.cover.buffers.back().get();
     }
 
     // `part` of the window's pixels into the buffer; black where the window has none.
@@ -544,7 +539,7 @@ private:
 
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
         for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
-            if (output.frame == callback) output.frame = nullptr;
+            if (output.cover.frame == callback) output.cover.frame = nullptr;
         }
         wl_callback_destroy(callback);
     }
@@ -575,12 +570,12 @@ private:
     bool Locate(wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
         const Output* output = OutputOfSurface(surface);
         const Output* animation = AnimationOutputOf();
-        if (output == nullptr || animation == nullptr || output->logicalWidth <= 0 || output->logicalHeight <= 0) {
+        if (output == nullptr || animation == nullptr || output->cover.logicalWidth <= 0 || output->cover.logicalHeight <= 0) {
             return false;
         }
         const SIZE physical = output->Physical();
-        const double across = static_cast<double>(physical.cx) / output->logicalWidth;
-        const double down = static_cast<double>(physical.cy) / output->logicalHeight;
+        const double across = static_cast<double>(physical.cx) / output->cover.logicalWidth;
+        const double down = static_cast<double>(physical.cy) / output->cover.logicalHeight;
         screen.x = static_cast<LONG>((x + output->place.x - animation->place.x) * across);
         screen.y = static_cast<LONG>((y + output->place.y - animation->place.y) * down);
         window = saver_;

@@ -44,6 +44,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (Failure, Image, SKIPPED, TIMEOUT, bouncer_frame, default_end_signals,  # noqa: E402
                      field_frame, headless_frames, wait_until, zoom_frame)
+from xscreensaver_e2e import processes_of  # noqa: E402
 
 UNPRIVILEGED = ("nobody", "nogroup")
 WIDTH, HEIGHT = 800, 600
@@ -364,31 +365,15 @@ def scenario_swayidle(session, saver, frame_dump):
     def saver_started():
         if idle.poll() is not None:
             raise Failure(f"swayidle exited with {idle.returncode}")
-        running = [pid for pid, path in processes_running(session.program)]
+        running = [pid for pid, path in processes_of({session.program})]
         return (running[0] if running else None), "no saver running yet"
     pid = wait_until("swayidle to start the saver", saver_started)
     wait_until("the saver's animation", lambda: SAVERS[saver]["frame"](session.screen()))
     session.key("a")
-    wait_until("the saver to end on a key", lambda: (True if not processes_running(session.program) else None,
+    wait_until("the saver to end on a key", lambda: (True if not processes_of({session.program}) else None,
                                                      f"process {pid} still runs"))
     if idle.poll() is not None:
         raise Failure(f"swayidle exited with {idle.returncode} when the saver ended")
-
-
-def processes_running(path):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            program = os.readlink(f"/proc/{entry}/exe")
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                zombie = f.read().rsplit(b")", 1)[1].split()[0] == b"Z"
-        except OSError:
-            continue
-        if program == path and not zombie:
-            found.append((int(entry), program))
-    return found
 
 
 def scenario_compositor_gone(session, saver, frame_dump):
