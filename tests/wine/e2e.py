@@ -35,6 +35,9 @@ import pe_resources
 
 WIDTH, HEIGHT = 640, 480
 LOCALES = {"C": "C", "ja": "ja_JP.UTF-8"}
+FONT_LINKS = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
+JAPANESE_FONT = "ipag.ttf,IPAGothic"  # fonts-ipafont-gothic
+JAPANESE_LINKED_FONTS = ("Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "MS Sans Serif")
 DIALOG_CAPTION = "コパルーの設定"
 ABOUT_CAPTION = "コパルーについて"
 REFUSED_CAPTION = "コパルー"
@@ -130,6 +133,13 @@ class Session:
         # focus to the window it activates, as Windows does.
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        # Japanese text in the fonts of the C locale: Wine links the message boxes' font to a
+        # Japanese one (IPAGothic, from fontconfig) for the characters it lacks, as Windows links
+        # its fonts to its own Japanese ones.
+        for font in JAPANESE_LINKED_FONTS:
+            subprocess.run(["wine", "reg", "add", FONT_LINKS, "/v", font, "/t", "REG_MULTI_SZ",
+                            "/d", JAPANESE_FONT, "/f"],
+                           env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
         # One Wine session for all the runs, as one Windows session would be: the server does not
         # end and restart between two programs.
@@ -194,6 +204,15 @@ class Session:
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
+
+    def save_screenshot(self, file_name):
+        """The screen as it is now, in the folder KOPARU_SCREENSHOTS names, if it names one."""
+        folder = os.environ.get("KOPARU_SCREENSHOTS")
+        if not folder:
+            return
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["convert", "-size", "%dx%d" % (WIDTH, HEIGHT), "-depth", "8", "rgb:-",
+                        "png:" + os.path.join(folder, file_name)], input=self.screenshot(), check=True)
 
     def screenshot(self):
         done = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
@@ -409,6 +428,7 @@ def refused_save(session, program_name, scr, probe):
         if [b["enabled"] for b in boxes(session, probe) if b["title"] == DIALOG_CAPTION] != [False]:
             raise Failure("the dialog is not the one disabled window under the message box")
         take_focus(session, lambda: box, "the message box to take the focus")
+        session.save_screenshot("refused-%s-wine-%s.png" % (program_name, session.env["LANG"].split("_")[0]))
         # F1 in the box opens nothing over it: Enter then closes the box itself.
         session.key("F1", "Return")
         wait_for(lambda: not session.windows(program, REFUSED_CAPTION), "the message box to close")
