@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -66,12 +67,28 @@ public:
     const Glyph& Get(char16_t c) {
         auto found = cache_.find(c);
         if (found != cache_.end()) return found->second;
-        return cache_.emplace(c, Decode(c)).first->second;
+        try {
+            return cache_.emplace(c, Decode(c)).first->second;
+        } catch (const std::bad_alloc&) {
+            // No room to keep it: decoded again at each use.
+            uncached_ = Decode(c);
+            return uncached_;
+        }
     }
 
 private:
+    // Without the memory for the file, every glyph is an empty box.
     void Load() {
         loaded_ = true;
+        try {
+            Read();
+        } catch (const std::bad_alloc&) {
+            std::string().swap(contents_);
+            std::vector<uint32_t>().swap(offsets_);
+        }
+    }
+
+    void Read() {
         for (const std::string& path : files_) {
             std::ifstream file(path, std::ios::binary);
             if (!file) continue;
@@ -102,7 +119,7 @@ private:
 
     Glyph Decode(char16_t c) {
         if (!loaded_) Load();
-        const uint32_t offset = offsets_[c];
+        const uint32_t offset = offsets_.empty() ? 0 : offsets_[c];
         if (offset == 0) return EmptyBox(c);
         size_t digits = 0;
         while (offset + digits < contents_.size() && HexValue(contents_[offset + digits]) >= 0) ++digits;
@@ -125,6 +142,7 @@ private:
     std::string contents_;
     std::vector<uint32_t> offsets_;  // position of each glyph's digits; 0 when absent
     std::unordered_map<char16_t, Glyph> cache_;
+    Glyph uncached_;
 };
 
 std::unique_ptr<GlyphSource>& Source() {
@@ -134,7 +152,14 @@ std::unique_ptr<GlyphSource>& Source() {
 
 GlyphSource& Glyphs() {
     auto& source = Source();
-    if (!source) source = std::make_unique<GlyphSource>(std::vector<std::string>(std::begin(kFontFiles), std::end(kFontFiles)));
+    if (!source) {
+        try {
+            source = std::make_unique<GlyphSource>(std::vector<std::string>(std::begin(kFontFiles), std::end(kFontFiles)));
+        } catch (const std::bad_alloc&) {
+            static GlyphSource none{{}};  // no file: empty boxes; the next call tries again
+            return none;
+        }
+    }
     return *source;
 }
 

@@ -30,11 +30,13 @@ char16_t DecodeOne(iconv_t cd, const char* bytes, size_t length) {
     return out[0];
 }
 
+// In static storage, never on the heap: every text call needs them, and none may fail for want
+// of memory.
 struct Tables {
     std::array<char16_t, 256> single{};            // 0 for lead bytes and undefined bytes
-    std::vector<char16_t> pairs;                   // [lead][trail], 0 when undefined
-    std::vector<uint16_t> encode;                  // UTF-16 unit -> bytes (high byte lead), 0 = none
-    Tables() : pairs(256 * 256, 0), encode(0x10000, 0) {
+    std::array<char16_t, 256 * 256> pairs{};       // [lead][trail], 0 when undefined
+    std::array<uint16_t, 0x10000> encode{};        // UTF-16 unit -> bytes (high byte lead), 0 = none
+    Tables() {
         iconv_t toUtf16 = iconv_open("UTF-16LE", "CP932");
         iconv_t fromUtf16 = iconv_open("CP932", "UTF-16LE");
         if (toUtf16 == reinterpret_cast<iconv_t>(-1) || fromUtf16 == reinterpret_cast<iconv_t>(-1)) {

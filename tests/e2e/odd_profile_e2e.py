@@ -13,10 +13,14 @@ Scenarios:
                   address-space limit of 500 MB: the dialog shows, and OK writes its values with
                   the rest of the file as it was; under a limit of 200 MB, save mode runs on the
                   defaults, and the dialog's OK is refused with the message box, the file as it was
+  memory-sweep    each mode under address-space limits from 24 MB to 64 MB, 2 MB apart: whatever
+                  a run can or cannot do with so little, no allocation failure aborts it (no
+                  SIGABRT, no uncaught exception); each run that shows a window ends on SIGTERM
 """
 
 import os
 import resource
+import signal
 import socket
 import stat
 import sys
@@ -129,9 +133,31 @@ def scenario_memory_limit(session, saver):
         raise Failure("the refused OK under 200 MB changed control.ini")
 
 
+def scenario_memory_sweep(session, _):
+    for megabytes in range(24, 66, 2):
+        for mode in ("/s", "/c"):
+            what = f"{mode} under {megabytes} MB"
+            session.start_options = {"preexec_fn": limited(megabytes)}
+            process = session.start(mode)
+
+            def ended_or_shown():
+                if process.poll() is not None:
+                    return "ended", ""
+                return ("shown" if session.windows() else None), "no window shown yet"
+            if wait_until(f"the run {what} to end or show", ended_or_shown) == "shown":
+                process.send_signal(signal.SIGTERM)
+                wait_until(f"the run {what} to end on SIGTERM", lambda: (process.poll(), "it is still running"))
+            output = next(o for p, o in session.processes if p is process)
+            output.seek(0)
+            said = output.read()
+            if process.returncode == -signal.SIGABRT or b"terminate called" in said:
+                raise Failure(f"the run {what} aborted ({process.returncode}): {said[-300:]!r}")
+
+
 SCENARIOS = {
     "not-a-file": scenario_not_a_file,
     "memory-limit": scenario_memory_limit,
+    "memory-sweep": scenario_memory_sweep,
 }
 
 
@@ -139,7 +165,7 @@ def main(argv):
     if len(argv) != 4 or argv[1] not in SCENARIOS or argv[2] not in run_e2e.SAVERS:
         print(__doc__, file=sys.stderr)
         return 2
-    if argv[1] == "memory-limit" and run_e2e.sanitized():
+    if argv[1] in ("memory-limit", "memory-sweep") and run_e2e.sanitized():
         # The sanitizers reserve terabytes of address space for their shadow memory at start.
         print("skipped: a sanitized build cannot run under an address-space limit", file=sys.stderr)
         return run_e2e.SKIPPED
