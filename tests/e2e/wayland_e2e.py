@@ -62,9 +62,10 @@ SAVERS = {
 class Compositor:
     """One compositor, its runtime folder and a home folder, and the clients started in them."""
 
-    def __init__(self, program, kind="sway", xwayland=False):
+    def __init__(self, program, kind="sway", xwayland=False, size=(WIDTH, HEIGHT)):
         self.kind = kind
         self.xwayland = xwayland
+        self.size = size
         self.root = os.getuid() == 0
         self.folder = tempfile.mkdtemp(prefix="koparu-wayland-")
         os.chmod(self.folder, 0o755)
@@ -112,14 +113,14 @@ class Compositor:
             with open(config, "w") as f:
                 # Pure Wayland, a black desktop, nothing started beside it.
                 f.write(f"xwayland {'force' if self.xwayland else 'disable'}\noutput * bg #000000 solid_color\n"
-                        f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} position 0 0\n")
+                        f"output HEADLESS-1 resolution {self.size[0]}x{self.size[1]} position 0 0\n")
             os.chmod(config, 0o644)
             env = dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
             command = self.command("sway", "-c", config)
         else:
             env = dict(self.env)
             command = self.command("weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-1",
-                                   f"--width={WIDTH}", f"--height={HEIGHT}", "--idle-time=0")
+                                   f"--width={self.size[0]}", f"--height={self.size[1]}", "--idle-time=0")
         self.server = subprocess.Popen(command, env=env, cwd=self.runtime, stdin=subprocess.DEVNULL,
                                        stdout=self.server_log, stderr=self.server_log, start_new_session=True)
 
@@ -137,7 +138,7 @@ class Compositor:
             # would otherwise come with the keyboard it makes, before a client could bind it.
             self.start("wtype", "-s", "3600000", "")
             wait_until("the first output at its size", lambda: (True if self.output_sizes().get("HEADLESS-1") ==
-                                                                (WIDTH, HEIGHT) else None, str(self.output_sizes())))
+                                                                self.size else None, str(self.output_sizes())))
 
     def log_tail(self):
         self.server_log.seek(0)
@@ -216,6 +217,15 @@ class Compositor:
         if process.poll() is not None:
             raise Failure(f"the saver exited with {process.returncode} during {during}: "
                           f"{self.printed(process)[:300]!r}")
+
+    def x_display(self):
+        """The name of sway's XWayland display and the file of its authority, as a client that sway
+        starts is given them."""
+        named = os.path.join(self.runtime, "display")
+        self.run("swaymsg", "exec", f"printf '%s %s' \"$DISPLAY\" \"$XAUTHORITY\" > {named}.new && mv {named}.new {named}")
+        text = wait_until("sway's X display", lambda: (read_text(named) or None, "not named yet"))
+        display, _, authority = text.partition(" ")
+        return display, authority
 
     def output_sizes(self):
         out = subprocess.run(self.command("swaymsg", "-t", "get_outputs", "-r"), env=self.env, capture_output=True,
@@ -340,10 +350,9 @@ def scenario_fullscreen_window(session, saver, frame_dump):
 def scenario_xwayland_fullscreen_window(session, saver, frame_dump):
     open_fullscreen_window(session)
     # The X back end, on sway's own X server, whose name a client that sway starts is given.
-    named = os.path.join(session.runtime, "display")
-    session.run("swaymsg", "exec", f"printf %s \"$DISPLAY\" > {named}")
-    display = wait_until("sway's X display", lambda: (read_text(named) or None, "not named yet"))
-    process = session.start(session.program, "-s", env={"KOPARU_BACKEND": "x11", "DISPLAY": display})
+    display, authority = session.x_display()
+    process = session.start(session.program, "-s",
+                            env={"KOPARU_BACKEND": "x11", "DISPLAY": display, "XAUTHORITY": authority})
     expect_saver_frames(session, saver, process, frame_dump, WIDTH, HEIGHT)
     session.key("Return")
     session.expect_exit(process, 0, "the key Return over a fullscreen window")

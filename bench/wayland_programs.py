@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""The whole programs in save mode on a headless sway: each native program on the Wayland back end,
+then the same .scr under Wine on the same sway through XWayland, for a fixed time after the saver
+shows, each on a sway of its own. Prints a table of CPU seconds: natively the program and the
+compositor (every process of its session); under Wine the program, the compositor, XWayland and
+the Wine server; the native presents a second (the back end's own count) and the ratio of the
+totals against its target.
+
+    wayland_programs.py NATIVE-BUILD WINDOWS-BUILD SECONDS SIZE...
+
+The Wine prefix is WINEPREFIX's. Exit code 2 when something could not be run.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from wayland_e2e import Compositor, Failure, wait_until  # noqa: E402
+
+FOLDERS = {"KOPARU3": "field", "KOPARUII": "bouncer", "KOPARU2": "zoom"}
+TARGET = 0.3
+
+
+def cpu_ns(pid):
+    """A process's CPU nanoseconds so far, summed over its threads; 0 once it is gone."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except OSError:
+        pass
+    return total
+
+
+def group_members(group):
+    members = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat", "rb") as f:
+                    fields = f.read().rsplit(b")", 1)[1].split()
+            except OSError:
+                continue
+            if fields[0] != b"Z" and int(fields[2]) == group:
+                members.append(int(entry))
+    return members
+
+
+def wineserver_of(prefix):
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            name = open(f"/proc/{entry}/comm").read().strip()
+            environ = open(f"/proc/{entry}/environ", "rb").read().split(b"\0")
+        except OSError:
+            continue
+        if name.startswith("wineserver") and ("WINEPREFIX=" + prefix).encode() in environ:
+            return int(entry)
+    return None
+
+
+def shows_something(session):
+    colours = session.screen().colours()
+    return (True if len(colours) > 1 else None), "the screen is still black"
+
+
+def measure(session, start, seconds, extra=()):
+    """CPU seconds of the run's process and of the compositor's session (and of `extra` pids) over
+    `seconds` once the saver shows: (program, the others)."""
+    process = start()
+
+    def shown():
+        if process.poll() is not None:
+            raise Failure(f"it exited with {process.returncode}: {session.printed(process)[-300:]!r}")
+        return shows_something(session)
+    wait_until("the saver on screen", shown)
+    others = group_members(session.server.pid) + [pid for pid in extra() if pid]
+    p0, o0 = cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others)
+    time.sleep(seconds)
+    p1, o1 = cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others)
+    return process, (p1 - p0) / 1e9, (o1 - o0) / 1e9
+
+
+def end(session, process):
+    session.key("space")
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def run_native(program, size, seconds):
+    with Compositor(program, "sway", size=size) as session:
+        process, own, others = measure(session, lambda: session.start_saver(env={"KOPARU_COPY_STATS": "1"}),
+                                       seconds, lambda: ())
+        end(session, process)
+        match = re.search(rb"^copies: (\d+) presents in (\d+) us", session.printed(process), re.M)
+        fps = (int(match.group(1)) - 1) * 1e6 / int(match.group(2)) if match and int(match.group(2)) > 0 else None
+        return own, others, fps
+
+
+def run_wine(program, scr, size, seconds):
+    prefix = os.environ["WINEPREFIX"]
+    with Compositor(program, "sway", xwayland=True, size=size) as session:
+        display, authority = session.x_display()
+        if session.root:
+            # XWayland admits its own user's clients only; Wine runs in this user's prefix.
+            admit = "from Xlib import X, display; x = display.Display(); " \
+                    "x.change_hosts(X.HostInsert, X.FamilyServerInterpreted, list(b'localuser\\0root')); x.sync()"
+            result = subprocess.run(session.command(sys.executable, "-c", admit), env=dict(session.env, DISPLAY=display),
+                                    cwd=session.runtime, capture_output=True)
+            if result.returncode != 0:
+                raise Failure(f"XWayland did not admit this user: {result.stderr[-200:]!r}")
+        env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY",)}
+        env.update(DISPLAY=display, XAUTHORITY=authority, WINEDEBUG="-all")
+
+        def start():
+            output = open(os.path.join(session.folder, "wine.log"), "w+b")
+            process = subprocess.Popen(["wine", scr, "/s"], env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                       stderr=output)
+            session.clients.append((process, output))
+            return process
+        process, own, others = measure(session, start, seconds, lambda: [wineserver_of(prefix)])
+        end(session, process)
+        return own, others
+
+
+def main(argv):
+    if len(argv) < 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    native, windows, seconds, sizes = argv[1], argv[2], float(argv[3]), argv[4:]
+    missing = [t for t in ("sway", "grim", "wtype", "Xwayland", "wine") if shutil.which(t) is None]
+    if missing:
+        print(f"Wayland figures not measured: {', '.join(missing)} not installed")
+        return 0
+    status = 0
+    rows = []
+    for size_text in sizes:
+        size = tuple(int(v) for v in size_text.split("x"))
+        for program, folder in FOLDERS.items():
+            print(f"running {program} at {size_text} on sway, natively and under Wine, {seconds:.0f} s each",
+                  file=sys.stderr)
+            native_figures = wine_figures = None
+            try:
+                native_figures = run_native(os.path.join(native, "savers", folder, program), size, seconds)
+            except Failure as failure:
+                print(f"native {program} {size_text} on sway: {failure}", file=sys.stderr)
+                status = 2
+            try:
+                wine_figures = run_wine(os.path.join(native, "savers", folder, program),
+                                        os.path.join(windows, "savers", folder, program + ".scr"), size, seconds)
+            except Failure as failure:
+                print(f"Wine {program} {size_text} on sway: {failure}", file=sys.stderr)
+                status = 2
+            rows.append((size_text, program, native_figures, wine_figures))
+    print()
+    print(f"On a headless sway (pixman): CPU seconds over {seconds:.0f} s after the saver showed. Natively the program")
+    print("on the Wayland back end and the compositor; under Wine the .scr, the compositor with XWayland, and")
+    print(f"the Wine server. Native presents a second as the back end counts them. Target: native total <= {TARGET} x Wine's.")
+    print(f"  {'size':<9} {'program':<9} {'native':>6} {'sway':>6} {'total':>6} {'fps':>6}   "
+          f"{'Wine':>6} {'sway+X':>6} {'total':>6}   {'ratio':>6}  target")
+    for size_text, program, n, w in rows:
+        nt = n[0] + n[1] if n else None
+        wt = w[0] + w[1] if w else None
+        ratio = nt / wt if nt is not None and wt else None
+        verdict = "not measured" if ratio is None else ("met" if ratio <= TARGET else "MISSED")
+        cell = lambda v, f="{:.3f}": f.format(v) if v is not None else "-"  # noqa: E731
+        print(f"  {size_text:<9} {program:<9} {cell(n and n[0]):>6} {cell(n and n[1]):>6} {cell(nt):>6} "
+              f"{cell(n and n[2], '{:.1f}'):>6}   {cell(w and w[0]):>6} {cell(w and w[1]):>6} {cell(wt):>6}   "
+              f"{cell(ratio, '{:.2f}'):>6}  ratio {verdict}")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
