@@ -172,6 +172,43 @@ bool Index::FindSection(std::string_view ansiName, std::string_view& body) const
     return false;
 }
 
+bool Index::FindValue(std::string_view ansiSection, std::string_view ansiKey, std::string_view& value) const {
+    // Enough for any program's own section; one with more entries is scanned at each lookup.
+    constexpr size_t kMostFiled = 65536;
+    // Longer names are never hashed: they are compared, which stops at their first difference.
+    constexpr size_t kLongestHashed = 4096;
+    std::string_view body;
+    if (!FindSection(ansiSection, body)) return false;
+    std::lock_guard<std::mutex> lock(entriesMutex_);
+    if (entries_.body.data() != body.data() || entries_.body.size() != body.size()) {
+        entries_ = SectionEntries{};
+        std::vector<Entry> entries;
+        bool filed = true;
+        for (size_t start = 0; start < body.size() && filed;) {
+            std::string_view text, ending;
+            start = SplitLine(body, start, text, ending);
+            const LineParts parts = ClassifyLine(text);
+            if (parts.kind != LineKind::Entry) continue;
+            filed = entries.size() < kMostFiled;
+            const uint32_t hash = parts.name.size() <= kLongestHashed ? HashOfName(parts.name) : 0;
+            if (filed) entries.push_back(Entry{parts.name, parts.value, hash});
+        }
+        entries_.body = body;
+        entries_.filed = filed;
+        if (filed) entries_.entries = std::move(entries);
+    }
+    if (!entries_.filed) return FindEntry(body, ansiKey, value);
+    const std::u16string key = Folded(ansiKey);
+    const uint32_t hash = HashOf(key);
+    for (const Entry& entry : entries_.entries) {
+        if ((entry.hash == hash || entry.hash == 0) && Matches(entry.name, key)) {
+            value = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span) {
     const std::u16string key = Folded(ansiName);
     std::string_view name;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     // The lines of the first section of that name, after its header up to the next header; for
     // "" the lines before the first header. False when there is no such section.
     bool FindSection(std::string_view ansiName, std::string_view& body) const;
+    // The value of the first entry of that name in the first section of its name: what FindEntry
+    // finds in FindSection's body. The entries of the section last asked about are filed in one
+    // pass over its lines, so that a program reading its keys one after another reads its section
+    // once, however long it is.
+    bool FindValue(std::string_view ansiSection, std::string_view ansiKey, std::string_view& value) const;
 
 private:
     struct Section {
@@ -44,11 +50,24 @@ private:
         uint32_t hash = 0;
         uint32_t section = 0;  // its number plus one; 0 for a free slot
     };
+    struct Entry {
+        std::string_view name;
+        std::string_view value;
+        uint32_t hash;  // of the name as lookups compare it; 0 for a name too long to be any key's
+    };
+    // The entries of one section's lines, filed on demand.
+    struct SectionEntries {
+        std::string_view body;
+        bool filed = false;  // false also when the section has too many entries to file
+        std::vector<Entry> entries;
+    };
     std::string owned_;                       // the bytes, when they were given
     std::shared_ptr<const MappedFile> file_;  // the bytes, when they are a file's
     std::string_view bytes_;
     std::vector<Section> sections_;
     std::vector<Slot> slots_;
+    mutable std::mutex entriesMutex_;
+    mutable SectionEntries entries_;
 };
 
 // A section's place in the file's bytes: the start of its header line (0 for the section "", the

@@ -70,8 +70,7 @@ std::string_view Unquoted(std::string_view value) {
 bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::shared_ptr<const profile::Index>& index,
             std::string_view& value) {
     index = profile::ReadIndexed(profile::HostPath(fileName));
-    std::string_view body;
-    return index && index->FindSection(section, body) && profile::FindEntry(body, key, value);
+    return index && index->FindValue(section, key, value);
 }
 
 // The value as the platform reads a number: only its first 29 characters (the buffer it reads

@@ -49,6 +49,10 @@ inline std::string IndexDisagreement(const platform::kernel::profile::Document& 
     const size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
     std::string_view value;
     if (profile::FindEntry(body, key, value) != (entry != profile::kNone)) return "whether the key exists";
+    std::string_view filedValue;
+    if (index.FindValue(section, key, filedValue) != (entry != profile::kNone) || filedValue != value) {
+        return "the value the section's filed entries give";
+    }
     if (entry == profile::kNone) return "";
     if (value != doc.lines[entry].value) return "the value";
     profile::EntryLine line;
