@@ -306,7 +306,7 @@ def check_package(deb, contents, source):
     depends = {d.split()[0] for d in fields["Depends"].split(",")}
     # Found by dpkg-shlibdeps from what the programs link, and the dialogs' font.
     for needed in ("unifont", "libc6", "libstdc++6", "libsdl2-2.0-0", "libx11-6", "libxext6",
-                   "libxpresent1"):
+                   "libxpresent1", "libwayland-client0", "libxkbcommon0"):
         if needed not in depends:
             raise Failure(f"the package does not depend on {needed}: Depends: {fields['Depends']}")
     if not fields["Maintainer"] or not fields["Description"]:
