@@ -197,17 +197,12 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     const uint8_t code = RopCode(rop);
     if (!RopUsesSource(code)) return PatBlt(dstDC, x, y, width, height, rop);
     PaintTarget dst, src;
-    // The destination is fetched only once the stretch is not deferred.
+    // The destination is fetched only when the stretch draws now.
     if (!ResolvePaintTarget(dstDC, dst, false) || !ResolvePaintTarget(srcDC, src)) return FALSE;
     uint32_t pattern = 0;
     if (RopUsesPattern(code) && !PatternPixel(dst, pattern)) return TRUE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     if (!dst.surface || !src.surface) return TRUE;
-    bool fetched = false;
-    auto fetch = [&] {
-        if (!fetched) dst.surface->Fetch();
-        fetched = true;
-    };
 
     const Axis across = MakeAxis(int64_t{x} + dst.origin.x, width, int64_t{srcX} + src.origin.x, srcWidth);
     const Axis down = MakeAxis(int64_t{y} + dst.origin.y, height, int64_t{srcY} + src.origin.y, srcHeight);
@@ -215,10 +210,7 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
     int64_t y0 = std::max<int64_t>(down.dstStart, dst.clip.top);
     const int64_t x1 = std::min<int64_t>(across.dstStart + across.dstLength, dst.clip.right);
     const int64_t y1 = std::min<int64_t>(down.dstStart + down.dstLength, dst.clip.bottom);
-    if (x0 >= x1 || y0 >= y1) {
-        fetch();
-        return TRUE;
-    }
+    if (x0 >= x1 || y0 >= y1) return TRUE;
     const int mode = dst.dc->stretchMode;
     const bool keepOne = mode != BLACKONWHITE && mode != WHITEONBLACK;
 
@@ -226,10 +218,7 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         const AxisMap& acrossMap =
             MapOnce(ColumnCache(), across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0);
         const AxisMap& downMap = MapOnce(RowCache(), down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0);
-        if (!acrossMap.drawn || !downMap.drawn) {
-            fetch();
-            return TRUE;
-        }
+        if (!acrossMap.drawn || !downMap.drawn) return TRUE;
         const std::vector<Run>& columns = acrossMap.runs;
         const std::vector<Run>& rows = downMap.runs;
         x0 = acrossMap.start;
@@ -238,7 +227,7 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         const RECT drawn{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x0 + drawnWidth),
                          static_cast<LONG>(y0 + static_cast<int64_t>(rows.size()))};
         if (DefersPlainStretch(code, dst, src, acrossMap, downMap, drawn)) return TRUE;
-        fetch();
+        dst.surface->Fetch();
         // Reading and writing the same surface: read from a copy.
         Surface copy;
         const Surface* from = src.surface;
