@@ -21,6 +21,11 @@ struct Segment {
     size_t bytes = 0;
     Attachment attachment = Attachment::NotTried;
     unsigned long lastPut = 0;  // the serial of the last put from it
+    // The client has written it since a put: its puts then ask the server to report their reads,
+    // which the client waits for before it writes again. A block only read from after its first
+    // puts (a canvas drawn once) costs the server no report and the client no event per put; a
+    // write to it after all waits one round trip.
+    bool rewritten = false;
 };
 
 bool attachFailed = false;
@@ -74,9 +79,10 @@ public:
     }
 
     void AwaitReads(const void* block) override {
-        if (display_ == nullptr || lastPut_ <= ShmReadThrough()) return;
         auto it = segments_.find(const_cast<void*>(block));
-        if (it == segments_.end() || it->second.lastPut <= ShmReadThrough()) return;
+        if (it == segments_.end()) return;
+        if (it->second.lastPut != 0) it->second.rewritten = true;
+        if (display_ == nullptr || lastPut_ <= ShmReadThrough() || it->second.lastPut <= ShmReadThrough()) return;
         // Reports that have already arrived are read without waiting for more.
         XEvent none;
         XCheckIfEvent(display_, &none, NoEvent, nullptr);
@@ -90,8 +96,9 @@ public:
     void Put(Display* display, Drawable drawable, GC gc, XImage& image, XShmSegmentInfo* info, int srcX, int srcY,
              int dstX, int dstY, unsigned width, unsigned height) {
         const unsigned long serial = NextRequest(display);
-        XShmPutImage(display, drawable, gc, &image, srcX, srcY, dstX, dstY, width, height, True);
         auto it = segments_.find(info->shmaddr);
+        const bool report = it == segments_.end() || it->second.rewritten;
+        XShmPutImage(display, drawable, gc, &image, srcX, srcY, dstX, dstY, width, height, report ? True : False);
         if (it != segments_.end()) it->second.lastPut = serial;
         lastPut_ = serial;
     }

@@ -17,8 +17,9 @@ PixelMemory* SharedPixelMemory();
 // for any other memory, or when the server cannot attach it.
 XShmSegmentInfo* AttachedSegment(Display* display, const void* block);
 // Asks the server to put `part` of an image over a block of it (its segment from AttachedSegment)
-// on `drawable`. The server reports when it has read the pixels; the client waits for that only
-// before it writes the block again (PixelMemory::AwaitReads).
+// on `drawable`. The client waits for the server to have read the pixels only before it writes
+// the block again (PixelMemory::AwaitReads): on the server's report where the block is written
+// between puts, else on one round trip.
 void PutShared(Display* display, Drawable drawable, GC gc, XImage& image, XShmSegmentInfo* segment, int srcX,
                int srcY, int dstX, int dstY, unsigned width, unsigned height);
 // The display is going: blocks freed from now on are left for the server to detach as it closes
