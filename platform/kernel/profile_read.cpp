@@ -51,7 +51,7 @@ DWORD CopyText(std::string_view text, LPSTR out, DWORD size) {
         if (whole + width > n) break;
         whole += width;
     }
-    std::memcpy(out, text.data(), whole);
+    if (whole > 0) std::memcpy(out, text.data(), whole);  // an entry without '=' has no text at all
     if (whole < n) out[whole] = 0;
     out[n] = 0;
     return static_cast<DWORD>(n);
