@@ -173,36 +173,44 @@ bool Index::FindSection(std::string_view ansiName, std::string_view& body) const
 }
 
 bool Index::FindValue(std::string_view ansiSection, std::string_view ansiKey, std::string_view& value) const {
-    // Enough for any program's own section; one with more entries is scanned at each lookup.
+    // Enough for any program's own section; past them a section's lines are read at each lookup.
     constexpr size_t kMostFiled = 65536;
     // Longer names are never hashed: they are compared, which stops at their first difference.
     constexpr size_t kLongestHashed = 4096;
     std::string_view body;
     if (!FindSection(ansiSection, body)) return false;
+    const std::u16string key = Folded(ansiKey);
+    const uint32_t hash = HashOf(key);
     std::lock_guard<std::mutex> lock(entriesMutex_);
     if (entries_.body.data() != body.data() || entries_.body.size() != body.size()) {
         entries_ = SectionEntries{};
-        std::vector<Entry> entries;
-        bool filed = true;
-        for (size_t start = 0; start < body.size() && filed;) {
-            std::string_view text, ending;
-            start = SplitLine(body, start, text, ending);
-            const LineParts parts = ClassifyLine(text);
-            if (parts.kind != LineKind::Entry) continue;
-            filed = entries.size() < kMostFiled;
-            const uint32_t hash = parts.name.size() <= kLongestHashed ? HashOfName(parts.name) : 0;
-            if (filed) entries.push_back(Entry{parts.name, parts.value, hash});
-        }
         entries_.body = body;
-        entries_.filed = filed;
-        if (filed) entries_.entries = std::move(entries);
     }
-    if (!entries_.filed) return FindEntry(body, ansiKey, value);
-    const std::u16string key = Folded(ansiKey);
-    const uint32_t hash = HashOf(key);
+    // The filed entries come before the lines not yet read: the first of them that matches is the
+    // section's first entry of that name.
     for (const Entry& entry : entries_.entries) {
         if ((entry.hash == hash || entry.hash == 0) && Matches(entry.name, key)) {
             value = entry.value;
+            return true;
+        }
+    }
+    // Lines are filed as they are read, until there are too many entries to file.
+    for (size_t read = entries_.read; read < body.size();) {
+        const bool filing = entries_.entries.size() < kMostFiled;
+        std::string_view text, ending;
+        read = SplitLine(body, read, text, ending);
+        const LineParts parts = ClassifyLine(text);
+        bool match = false;
+        if (parts.kind == LineKind::Entry) {
+            match = Matches(parts.name, key);
+            if (filing) {
+                const uint32_t nameHash = parts.name.size() <= kLongestHashed ? HashOfName(parts.name) : 0;
+                entries_.entries.push_back(Entry{parts.name, parts.value, nameHash});
+            }
+        }
+        if (filing) entries_.read = read;
+        if (match) {
+            value = parts.value;
             return true;
         }
     }

@@ -31,9 +31,9 @@ public:
     // "" the lines before the first header. False when there is no such section.
     bool FindSection(std::string_view ansiName, std::string_view& body) const;
     // The value of the first entry of that name in the first section of its name: what FindEntry
-    // finds in FindSection's body. The entries of the section last asked about are filed in one
-    // pass over its lines, so that a program reading its keys one after another reads its section
-    // once, however long it is.
+    // finds in FindSection's body. The entries of the section last asked about are filed as far as
+    // its lines have been read, and a lookup reads on only past them, so that a program reading
+    // its keys one after another reads its section at most once, however long it is.
     bool FindValue(std::string_view ansiSection, std::string_view ansiKey, std::string_view& value) const;
 
 private:
@@ -55,10 +55,10 @@ private:
         std::string_view value;
         uint32_t hash;  // of the name as lookups compare it; 0 for a name too long to be any key's
     };
-    // The entries of one section's lines, filed on demand.
+    // The entries of one section's lines, filed as far as they have been read.
     struct SectionEntries {
         std::string_view body;
-        bool filed = false;  // false also when the section has too many entries to file
+        size_t read = 0;  // where the lines not yet filed start
         std::vector<Entry> entries;
     };
     std::string owned_;                       // the bytes, when they were given
