@@ -19,7 +19,7 @@
 #include "platform/display/nothing_shows.h"
 #include "platform/wayland/output_choice.h"
 #include "platform/wayland/seat_input.h"
-#include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/surface_buffers.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -31,10 +31,6 @@ namespace {
 using display::SayWhyNothingShows;
 
 std::atomic<int> exitCodeOnLoss{1};
-
-// Buffers per surface: one on screen, one being drawn, and a third only while the compositor
-// still holds both of the others.
-constexpr size_t kMostBuffers = 3;
 
 std::string DisplayName() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -77,7 +73,7 @@ struct Cover {
     bool configured = false;
     bool closed = false;
     wl_callback* frame = nullptr;  // asked at the last commit, not yet done
-    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    SurfaceBuffers buffers;
     HWND shows = nullptr;  // the window whose pixels the surface shows; null: black
     RECT pending{};        // drawn in that window and not yet committed
 };
@@ -481,18 +477,16 @@ private:
     // buffer comes back.
     void Commit(Output& output) {
         if (!output.cover.configured || output.cover.frame != nullptr || Empty(output.cover.pending)) return;
-        ShmBuffer* buffer = FreeBuffer(output);
+        const HWND shows = output.cover.shows;
+        ShmBuffer* buffer = output.cover.buffers.Draw(shm_, output.Physical(), output.cover.pending,
+                                                      [shows](ShmBuffer& into, const RECT& part) {
+                                                          CopyWindowPixels(shows, into, part, 0);
+                                                          display::CountCopy(display::CopyKind::BufferCopy,
+                                                                             part.right - part.left,
+                                                                             part.bottom - part.top);
+                                                      });
         if (buffer == nullptr) return;
         const RECT whole{0, 0, buffer->Width(), buffer->Height()};
-        RECT copy{};
-        const RECT wanted = Unite(buffer->stale, output.cover.pending);
-        IntersectRect(&copy, &wanted, &whole);
-        CopyIn(output.cover.shows, *buffer, copy);
-        display::CountCopy(display::CopyKind::BufferCopy, copy.right - copy.left, copy.bottom - copy.top);
-        for (const auto& other : output.cover.buffers) {
-            if (other.get() != buffer) other->stale = Unite(other->stale, output.cover.pending);
-        }
-        buffer->stale = RECT{};
         RECT damage{};
         IntersectRect(&damage, &output.cover.pending, &whole);
         output.cover.pending = RECT{};
@@ -505,36 +499,6 @@ private:
         wl_surface_commit(output.cover.surface);
         buffer->Lent();
         if (output.cover.shows != nullptr) display::CountPresent();
-    }
-
-    ShmBuffer* FreeBuffer(Output& output) {
-        for (const auto& buffer : output.cover.buffers) {
-            if (!buffer->Busy()) return buffer.get();
-        }
-        if (output.cover.buffers.size() >= kMostBuffers) return nullptr;
-        const SIZE size = output.Physical();
-        std::unique_ptr<ShmBuffer> made = ShmBuffer::Make(shm_, size.cx, size.cy);
-        if (!made) return nullptr;
-        // A new buffer is black: all that is not black on screen is stale in it.
-        made->stale = RECT{0, 0, size.cx, size.cy};
-        output.cover.buffers.push_back(std::move(made));
-        return output.cover.buffers.back().get();
-    }
-
-    // `part` of the window's pixels into the buffer; black where the window has none.
-    static void CopyIn(HWND window, ShmBuffer& buffer, const RECT& part) {
-        const PixelView source = window != nullptr ? WindowPixels(window) : PixelView{};
-        for (int y = part.top; y < part.bottom; ++y) {
-            uint32_t* row = buffer.Row(y) + part.left;
-            const int width = part.right - part.left;
-            const int fromWindow =
-                y < source.height ? std::clamp<int>(std::min<int>(part.right, source.width) - part.left, 0, width) : 0;
-            if (fromWindow > 0) {
-                std::memcpy(row, source.Row(y) + part.left,
-                            static_cast<size_t>(fromWindow) * 4u);
-            }
-            std::fill(row + fromWindow, row + width, 0u);
-        }
     }
 
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
