@@ -68,14 +68,22 @@ TEST(BouncerMotion, TrailCoversTheOldRectangleLessTheNewAndNothingElse) {
                     bool inOld = x >= oldX && x < oldX + w && y >= oldY && y < oldY + h;
                     bool inNew = Inside(fresh, x, y);
                     ASSERT_FALSE(painted && inNew) << dx << "," << dy << " at " << x << "," << y;
-                    if (inOld && !inNew) ASSERT_TRUE(painted) << dx << "," << dy << " at " << x << "," << y;
+                    if (inOld && !inNew) {
+                        ASSERT_TRUE(painted) << dx << "," << dy << " at " << x << "," << y;
+                    }
                     // Outside the old rows/columns nothing is painted, except the gap of a step
                     // larger than the sprite, which stays within the old rows or columns.
-                    if (painted) ASSERT_TRUE((y >= oldY && y < oldY + h) || (x >= oldX && x < oldX + w));
+                    if (painted) {
+                        ASSERT_TRUE((y >= oldY && y < oldY + h) || (x >= oldX && x < oldX + w));
+                    }
                 }
             }
-            if (dx == 0) EXPECT_EQ(t.columns.left, t.columns.right);
-            if (dy == 0) EXPECT_EQ(t.rows.top, t.rows.bottom);
+            if (dx == 0) {
+                EXPECT_EQ(t.columns.left, t.columns.right);
+            }
+            if (dy == 0) {
+                EXPECT_EQ(t.rows.top, t.rows.bottom);
+            }
         }
     }
 }
