@@ -165,12 +165,22 @@ struct Result {
     std::map<std::string, Counter> counters;
 };
 
+// A run's name: the benchmark's, then each argument after a '/'. Appended piece by piece, not as
+// "/" + std::to_string(a), which GCC 12 wrongly warns may overlap itself (-Wrestrict).
+inline std::string RunName(const Benchmark& benchmark, const std::vector<int64_t>& args) {
+    std::string name = benchmark.Name();
+    for (int64_t a : args) {
+        name += '/';
+        name += std::to_string(a);
+    }
+    return name;
+}
+
 // Google Benchmark's way: grow the iteration count until one run lasts the minimum time, then
 // report that run.
 inline Result Measure(const Benchmark& benchmark, const std::vector<int64_t>& args, double minSeconds) {
     Result result;
-    result.name = benchmark.Name();
-    for (int64_t a : args) result.name += "/" + std::to_string(a);
+    result.name = RunName(benchmark, args);
     int64_t iterations = 1;
     for (;;) {
         State state(iterations, args);
@@ -264,8 +274,7 @@ inline int RunMain(int argc, char** argv) {
     std::vector<Result> results;
     for (const auto& benchmark : Registry()) {
         for (const auto& args : benchmark->ArgSets()) {
-            std::string name = benchmark->Name();
-            for (int64_t a : args) name += "/" + std::to_string(a);
+            std::string name = RunName(*benchmark, args);
             if (!std::regex_search(name, pattern)) continue;
             results.push_back(Measure(*benchmark, args, minSeconds));
             if (!json) {
