@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -34,13 +35,17 @@ namespace {
 namespace profile = platform::kernel::profile;
 
 // A Unix socket bound at `path`; it stays there once its descriptor is closed.
-void BindSocket(const std::string& path) {
+// 0 once a socket is bound at the path, -1 with errno otherwise.
+int BindSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
     close(fd);
+    errno = error;
+    return bound;
 }
 
 class ProfileFiles : public testing::Test {
@@ -252,7 +257,7 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
         {"a folder where the file should be", Conditions::AsIs,
          [](const std::string&, const std::string& path) {
              unlink(path.c_str());
-             mkdir(path.c_str(), 0755);
+             EXPECT_EQ(mkdir(path.c_str(), 0755), 0) << std::strerror(errno);
              return std::string("control.ini");
          },
          ERROR_ACCESS_DENIED},
@@ -262,7 +267,7 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
          ERROR_PATH_NOT_FOUND},
         {"a loop of links", Conditions::AsIs,
          [](const std::string& folder, const std::string&) {
-             symlink("loop.ini", (folder + "/loop.ini").c_str());
+             EXPECT_EQ(symlink("loop.ini", (folder + "/loop.ini").c_str()), 0) << std::strerror(errno);
              return std::string("loop.ini");
          },
          ERROR_CANT_RESOLVE_FILENAME},
@@ -287,21 +292,21 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
         {"a FIFO where the file should be", Conditions::AsIs,
          [](const std::string&, const std::string& path) {
              unlink(path.c_str());
-             mkfifo(path.c_str(), 0644);
+             EXPECT_EQ(mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
              return std::string("control.ini");
          },
          ERROR_BAD_FILE_TYPE},
         {"a link to a device", Conditions::AsIs,
          [](const std::string&, const std::string& path) {
              unlink(path.c_str());
-             symlink("/dev/zero", path.c_str());
+             EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0) << std::strerror(errno);
              return std::string("control.ini");
          },
          ERROR_BAD_FILE_TYPE},
         {"a socket where the file should be", Conditions::AsIs,
          [](const std::string&, const std::string& path) {
              unlink(path.c_str());
-             BindSocket(path);
+             EXPECT_EQ(BindSocket(path), 0) << std::strerror(errno);
              return std::string("control.ini");
          },
          ERROR_BAD_FILE_TYPE},
@@ -333,17 +338,17 @@ TEST_F(ProfileFiles, AWriteThatCannotBeDoneSaysWhyAndChangesNothing) {
 // Only a regular file is read: any other file reads as a missing one, at once, where opening or
 // reading it would block (a FIFO no one writes to) or never end (a device).
 TEST_F(ProfileFiles, AProfileThatIsNoRegularFileReadsAsTheDefaults) {
-    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
-        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0644); }},
-        {"a link to a device without end", [](const std::string& path) { symlink("/dev/zero", path.c_str()); }},
-        {"a link to an empty device", [](const std::string& path) { symlink("/dev/null", path.c_str()); }},
-        {"a socket", [](const std::string& path) { BindSocket(path); }},
-        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }},
+    const std::pair<const char*, std::function<int(const std::string&)>> cases[] = {  // each makes the file: 0 or -1
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644); }},
+        {"a link to a device without end", [](const std::string& path) { return symlink("/dev/zero", path.c_str()); }},
+        {"a link to an empty device", [](const std::string& path) { return symlink("/dev/null", path.c_str()); }},
+        {"a socket", [](const std::string& path) { return BindSocket(path); }},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755); }},
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
         if (unlink(path_.c_str()) != 0) rmdir(path_.c_str());
-        make(path_);
+        ASSERT_EQ(make(path_), 0) << std::strerror(errno);
         char value[16] = "x";
         EXPECT_EQ(GetPrivateProfileStringA("S", "k", "default", value, sizeof value, "control.ini"), 7u);
         EXPECT_STREQ(value, "default");

@@ -55,9 +55,11 @@ std::string MakeReadOnlyFolder(const std::string& home, const std::string&) {
 }
 
 void UndoReadOnlyFolder(const std::string& home) {
-    chmod(Folder(home).c_str(), 0755);
+    EXPECT_EQ(chmod(Folder(home).c_str(), 0755), 0) << Failed("chmod");
     if (geteuid() == 0) {
-        for (const std::string& path : {home, Folder(home), Profile(home)}) chown(path.c_str(), 0, 0);
+        for (const std::string& path : {home, Folder(home), Profile(home)}) {
+            EXPECT_EQ(chown(path.c_str(), 0, 0), 0) << Failed("chown");
+        }
     }
 }
 
