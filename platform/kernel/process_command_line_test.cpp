@@ -32,6 +32,8 @@ TEST(CommandLineFromArgs, JoinsQuotesAndDecodes) {
         {{"KOPARU3", "\xe3\x82\xb3\xe3\x83\x91"}, u"KOPARU3 \u30b3\u30d1"},  // UTF-8 of katakana KO PA
         {{"KOPARU3", "\xf0\x9f\x98\x80"}, u"KOPARU3 \U0001F600"},
         {{"KOPARU3", "bad\xff"}, u"KOPARU3 bad\uFFFD"},
+        {{"KOPARU3", "\xed\xa0\x80"}, u"KOPARU3 \uFFFD"},      // a surrogate's code: no lone half
+        {{"KOPARU3", "\xf4\x90\x80\x80"}, u"KOPARU3 \uFFFD"},  // past U+10FFFF: no pair at all
         {{}, u""},
     };
     for (const Case& c : cases) {
