@@ -185,10 +185,15 @@ private:
                 x11::AskForVblank(vblanks_.NextMsc());
                 vblanks_.Asked(NowUs());
             }
-            display::NotePacing(modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default,
-                                refresh_.IntervalUs());
+            NoteModePacing();
         }
         return refresh_;
+    }
+
+    // The mode's rate paces until blanks are locked to, and again once they go unanswered.
+    void NoteModePacing() {
+        const display::Pacing pacing = modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default;
+        display::NotePacing(pacing, refresh_.IntervalUs());
     }
 
     // Takes the blanks' notices that have come, locks the schedule to them, and asks for the
@@ -213,8 +218,7 @@ private:
         watchingVblanks_ = false;
         vblanksRefused_ = true;
         refresh_.SetRate(modeRate_);
-        display::NotePacing(modeRate_ > 0 ? display::Pacing::ModeRate : display::Pacing::Default,
-                            refresh_.IntervalUs());
+        NoteModePacing();
     }
 
     // True when it pumped.
