@@ -26,6 +26,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+from x_displays import unused_display
+
 TIMEOUT = 30
 SKIPPED = 77
 
@@ -69,7 +71,7 @@ class Runner:
 
 NO_DISPLAY = "no display to show on"
 # An X display no server has: the run that -display sends there says it cannot open it.
-ABSENT_DISPLAY = ":7419"
+ABSENT_DISPLAY = unused_display()
 ROOT_NO_DISPLAY = "--root names a window, but DISPLAY is not set"
 
 

@@ -74,6 +74,8 @@ import zlib
 from Xlib import X, Xatom, display as xdisplay, error as xerror
 from Xlib.protocol import event as xevent
 
+from x_displays import unused_display
+
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 30.0  # seconds any one condition may take to come true
 POLL = 0.05
@@ -840,13 +842,6 @@ def scenario_configure_hidpi(session, saver):
     session.expect_exit(process, 0, f"the key {saver['key']} at 192 dpi")
     if read_profile(session) is not None:
         raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
-
-
-def unused_display():
-    number = 4242
-    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-        number += 1
-    return f":{number}"
 
 
 def expect_no_display_line(session, argument, env, code, *named):
