@@ -61,10 +61,17 @@ TEST_F(ProfileCache, AnUnchangedFileIsReadOnce) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(profile::ReadIndexed(path_), first);
     EXPECT_EQ(Read(), 1);
-    // Before a file has settled its bytes are compared at each read; the same bytes keep the copy.
+}
+
+// A file written just now has not settled: its bytes are checked at each read, and the same bytes
+// keep the copy, so that a dialog's reads index a file once.
+TEST_F(ProfileCache, AnUnsettledUnchangedFileIsIndexedOnce) {
     profile::SetSettleTimeForTests(-1);
-    EXPECT_EQ(profile::ReadIndexed(path_), first);
-    EXPECT_EQ(profile::ReadIndexed(path_), first);
+    Overwrite(path_, "[S]\r\nk=1\r\n" + std::string(100000, ';') + "\r\n");
+    const auto first = profile::ReadIndexed(path_);
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(profile::ReadIndexed(path_), first);
+    EXPECT_EQ(Read(), 1);
 }
 
 TEST_F(ProfileCache, AnotherWritersChangeIsSeenAtOnce) {
