@@ -182,7 +182,7 @@ WriterLock::~WriterLock() {
     if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces) {
+int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces, const MappedFile* source) {
     // A file that cannot be written keeps its contents, as writing it in place would fail.
     struct stat old{};
     bool exists = stat(path.c_str(), &old) == 0;
@@ -213,6 +213,7 @@ int ReplaceFile(const std::string& path, std::initializer_list<std::string_view>
     if (!error && fsync(fd) != 0) error = errno;
     // Some file systems report a failed write-back only when the file is closed.
     if (close(fd) != 0 && !error) error = errno;
+    if (!error && source && source->Lost()) error = EIO;
     if (!error) error = Injected(WriteFault::Rename, EIO);
     if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error) {

@@ -66,10 +66,14 @@ private:
 // beside the file. Only the holder of the writers' lock makes them, so call it holding the lock.
 void RemoveStaleReplacements(const std::string& path);
 
+class MappedFile;
+
 // Writes the new contents, the pieces one after another, beside the file, flushes them and renames
 // them over it. Returns 0, or the errno of the step that failed; then the old file is untouched and
-// no temporary file is left.
-int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces);
+// no temporary file is left. Pieces taken from `source` are no copy of it if another program cut
+// it short meanwhile: then the file is not replaced (EIO).
+int ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
+                const MappedFile* source = nullptr);
 
 // The last-error code of a write that failed with that errno.
 DWORD WriteErrorCode(int unixError);

@@ -1,7 +1,9 @@
 // A profile file's bytes as the profile functions read them: mapped, never copied onto the heap,
 // and only when the file is a regular one. A scan over a mapping lets the pages it has passed go
 // (FindByte, PassedBytes), so that even a huge file costs a window of memory however far it is
-// read, and a read that would block (a FIFO, a device) is never made.
+// read, and a read that would block (a FIFO, a device) is never made. A mapped file that another
+// program shortens in place while it is read reads as zeros past its new end, never ends the
+// process (SIGBUS), and says so (Lost).
 #pragma once
 
 #include <sys/stat.h>
@@ -16,15 +18,20 @@ namespace platform::kernel::profile {
 
 class MappedFile {
 public:
-    MappedFile(const char* data, size_t size) : data_(data), size_(size) {}
+    // `guard`: the mapping's place among the guarded ones (none for an empty file).
+    MappedFile(const char* data, size_t size, int guard) : data_(data), size_(size), guard_(guard) {}
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
     std::string_view Bytes() const { return {data_, size_}; }
+    // Whether some of its bytes were cut off the file while it was mapped: those read as zeros,
+    // and what was made of them is no copy of the file.
+    bool Lost() const;
 
 private:
     const char* data_;
     size_t size_;
+    int guard_;
 };
 
 // The errno of a file that is there but is no regular file: it reads as empty and is not written.
@@ -32,7 +39,7 @@ constexpr int kNotRegularFile = ENODEV;
 
 // Maps the file at `path` for reading. The open never blocks (a FIFO no one writes to) and only a
 // regular file is mapped. Null, with errno saying why, when it is not: missing (ENOENT), no
-// regular file (kNotRegularFile), no memory for the mapping (ENOMEM). `opened`, when given, gets
+// regular file (kNotRegularFile), no memory for the mapping or too many mapped at once (ENOMEM). `opened`, when given, gets
 // the status of the file that was mapped.
 std::shared_ptr<const MappedFile> MapFile(const std::string& path, struct stat* opened = nullptr);
 

@@ -121,7 +121,7 @@ BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     Splice splice;
     if (!Plan(all, section, key, value, splice)) return TRUE;
     const int error = profile::ReplaceFile(
-        path, {all.substr(0, splice.at), splice.inserted, all.substr(splice.at + splice.removed)});
+        path, {all.substr(0, splice.at), splice.inserted, all.substr(splice.at + splice.removed)}, file.get());
     if (error) return Failed(error);
     profile::ForgetIndexedFiles();  // the next read sees this write whatever the clock
     return TRUE;
