@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 
 namespace platform::gdi {
@@ -34,6 +35,24 @@ bool InOwnMapping(const uint8_t* start, std::size_t bytes) {
 std::size_t PageSize() {
     static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return size;
+}
+
+// Whether most of the whole pages [pages, pages + length) are in memory. Where they are, the
+// block has been drawn on all over (a canvas redrawn every frame) and will be again: its pages are
+// written with zeros and kept, as handing them back would cost a fault for each one on the next
+// frames. Where few are, the drawing on it was sparse and its pages go back. Only a cost rides on
+// the answer, never the pixels: either way the bytes end zero.
+bool MostlyInMemory(uint8_t* pages, std::size_t length) {
+    const std::size_t count = length / PageSize();
+    std::unique_ptr<unsigned char[]> resident(new (std::nothrow) unsigned char[count]);
+    if (!resident || mincore(pages, length, resident.get()) != 0) return false;
+    std::size_t in = 0;
+    for (std::size_t i = 0; i < count; ++i) in += resident[i] & 1;
+    return in * 2 > count;
+}
+
+bool AllZero(const uint8_t* bytes, std::size_t count) {
+    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
 }
 
 }  // namespace
@@ -72,25 +91,28 @@ void ZeroPixelBytes(void* start, std::size_t bytes) {
     const auto address = reinterpret_cast<std::uintptr_t>(first);
     const std::uintptr_t pagesFrom = (address + page - 1) / page * page;
     const std::uintptr_t pagesTo = (address + bytes) / page * page;
-    if (pagesTo > pagesFrom) {
-        auto* pages = reinterpret_cast<uint8_t*>(pagesFrom);
-        const std::size_t length = pagesTo - pagesFrom;
-        // A private mapping's pages handed back read as zero again. Shared memory (the display's)
-        // keeps its pages in a file: only taking them out of the file makes them zero for every
-        // process that maps it.
-        bool released = false;
-        if (InOwnMapping(pages, length)) {
-            released = madvise(pages, length, MADV_DONTNEED) == 0;
-        } else if (length >= kSmallestMapped) {
-            released = madvise(pages, length, MADV_REMOVE) == 0;
-        }
-        if (released) {
-            std::memset(first, 0, pagesFrom - address);
-            std::memset(reinterpret_cast<uint8_t*>(pagesTo), 0, address + bytes - pagesTo);
-            return;
-        }
+    if (pagesTo <= pagesFrom) {
+        std::memset(first, 0, bytes);
+        return;
     }
-    std::memset(first, 0, bytes);
+    auto* pages = reinterpret_cast<uint8_t*>(pagesFrom);
+    auto* pagesEnd = reinterpret_cast<uint8_t*>(pagesTo);
+    const std::size_t length = pagesTo - pagesFrom;
+    std::memset(first, 0, pagesFrom - address);
+    std::memset(pagesEnd, 0, address + bytes - pagesTo);
+    // A private mapping's pages handed back read as zero again. Shared memory (the display's)
+    // keeps its pages in a file: only taking them out of the file makes them zero for every
+    // process that maps it.
+    const bool own = InOwnMapping(pages, length);
+    if ((own || length >= kSmallestMapped) && !MostlyInMemory(pages, length) &&
+        madvise(pages, length, own ? MADV_DONTNEED : MADV_REMOVE) == 0) {
+        return;
+    }
+    // Pages kept: only those holding something other than zero are written, so that a page that
+    // was only read (the kernel's zero page) costs no memory now either.
+    for (uint8_t* p = pages; p < pagesEnd; p += page) {
+        if (!AllZero(p, page)) std::memset(p, 0, page);
+    }
 }
 
 }  // namespace platform::gdi
