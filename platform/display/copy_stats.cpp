@@ -12,7 +12,9 @@ constexpr const char* kNames[] = {"uploads, client to X server through the conne
                                   "uploads, client to X server from shared memory", "copies within the X server",
                                   "fills by the X server", "readbacks, X server to client",
                                   "SDL blits, client to SDL's window surface",
-                                  "copies, client to a Wayland shared-memory buffer"};
+                                  "copies, client to a Wayland shared-memory buffer",
+                                  "copies between Wayland buffers, bringing one up to date",
+                                  "fills of a Wayland shared-memory buffer"};
 constexpr int kKinds = sizeof kNames / sizeof kNames[0];
 
 struct Totals {

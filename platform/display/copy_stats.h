@@ -14,6 +14,8 @@ enum class CopyKind {
     ReadBack,    // X server pixels brought back into the client
     SdlBlit,     // client pixels into SDL's window surface, which SDL then puts on screen
     BufferCopy,  // client pixels into a Wayland compositor's shared-memory buffer
+    BufferCatchUp,  // one such buffer brought up to date from the one last shown
+    BufferFill,  // solid fills of such a buffer
 };
 
 void CountCopy(CopyKind kind, int64_t width, int64_t height);

@@ -17,9 +17,11 @@
 
 #include "platform/display/copy_stats.h"
 #include "platform/display/nothing_shows.h"
+#include "platform/wayland/bitmap_copy.h"
 #include "platform/wayland/output_choice.h"
 #include "platform/wayland/seat_input.h"
-#include "platform/wayland/surface_buffers.h"
+#include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/mirror_buffers.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -46,14 +48,6 @@ std::string DisplayName() {
     _exit(exitCodeOnLoss.load());
 }
 
-RECT Unite(const RECT& a, const RECT& b) {
-    RECT both{};
-    UnionRect(&both, &a, &b);
-    return both;
-}
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 // A frameless popup over the whole screen: a saver's window.
 bool CoversScreen(const WindowView& view, SIZE screen) {
     const bool framed = (view.style & (WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) != 0;
@@ -73,9 +67,9 @@ struct Cover {
     bool configured = false;
     bool closed = false;
     wl_callback* frame = nullptr;  // asked at the last commit, not yet done
-    SurfaceBuffers buffers;
-    HWND shows = nullptr;  // the window whose pixels the surface shows; null: black
-    RECT pending{};        // drawn in that window and not yet committed
+    // What the surface shows: the mirror of the window `shows`, or black where that is null.
+    std::shared_ptr<MirrorBuffers> pixels;
+    HWND shows = nullptr;
 };
 
 // One output, and its cover.
@@ -87,6 +81,8 @@ struct Output {
     int height = 0;
     int scale = 1;
     bool rotated = false;  // turned a quarter: the mode's measures swap on screen
+    bool announced = false;  // its first description is complete
+    bool removed = false;    // unplugged: let go once the compositor's events are handled
     Cover cover;
 
     SIZE Physical() const { return rotated ? SIZE{height, width} : SIZE{width, height}; }
@@ -168,11 +164,13 @@ public:
             return false;
         }
         if (saver_ != nullptr) return true;
+        saver_ = window;
         if (!CoverOutputs(window)) {
             UncoverOutputs();
+            saver_ = nullptr;
             return false;
         }
-        saver_ = window;
+        WindowChanged(window);
         return true;
     }
 
@@ -183,24 +181,37 @@ public:
         wl_display_flush(display_);
     }
 
-    void WindowChanged(HWND) override {}
+    // A saver's window shown, or given a new surface by a resize, is mirrored by the buffers of
+    // its output's surface from then on, which get all of its pixels first.
+    void WindowChanged(HWND window) override {
+        WindowView view;
+        Output* output = OutputShowing(window);
+        if (output == nullptr || !ViewWindow(window, view) || (view.style & WS_VISIBLE) == 0) return;
+        const PixelView pixels = WindowPixels(window);
+        const std::shared_ptr<MirrorBuffers>& mirror = output->cover.pixels;
+        if (pixels.pixels == nullptr || MirrorHolds(*mirror, window) || !AttachMirror(window, mirror)) return;
+        mirror->Upload(pixels, RECT{0, 0, pixels.width, pixels.height}, POINT{0, 0});
+    }
 
+    // What the program drew in the window's own pixels goes into its mirror.
     void Present(HWND window) override {
-        if (window != saver_ || saver_ == nullptr) {
-            TakeWindowDrawn(window);
-            return;
-        }
-        for (Output& output : outputs_) {
-            if (output.cover.shows == window) {
-                output.cover.pending = Unite(output.cover.pending, TakeWindowDrawn(window));
-                Commit(output);
-            }
-        }
+        const RECT drawn = TakeWindowDrawn(window);
+        Output* output = OutputShowing(window);
+        if (output == nullptr || !MirrorHolds(*output->cover.pixels, window) || IsRectEmpty(&drawn)) return;
+        output->cover.pixels->Upload(WindowPixels(window), drawn, POINT{drawn.left, drawn.top});
+    }
+
+    // Small bitmaps (sprites) are copied onto the saver's window straight into its buffers.
+    std::shared_ptr<SurfaceMirror> MirrorBitmap(int width, int height) override {
+        if (!usable_ || int64_t{width} * height >= BitmapCopy::kLargest) return nullptr;
+        return std::make_shared<BitmapCopy>(width, height);
     }
 
     void Idle() override {
         display::CountBatch();
-        if (display_ != nullptr && wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor();
+        if (display_ == nullptr) return;
+        CommitWhatIsDue();
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor();
     }
 
 private:
@@ -280,15 +291,30 @@ private:
         }
     }
 
-    // An output unplugged takes its surface with it.
+    // An output unplugged takes its surface with it, once the events are handled: letting go of a
+    // window's mirror may draw.
     static void GlobalRemoved(void* data, wl_registry*, uint32_t name) {
-        auto* self = static_cast<WaylandBackend*>(data);
-        for (auto it = self->outputs_.begin(); it != self->outputs_.end(); ++it) {
-            if (it->name != name) continue;
-            self->DropSurface(*it);
+        for (Output& output : static_cast<WaylandBackend*>(data)->outputs_) {
+            if (output.name == name) output.removed = true;
+        }
+    }
+
+    // Outputs unplugged go; an output plugged in while a saver's window is up is covered black.
+    void FollowOutputs() {
+        for (auto it = outputs_.begin(); it != outputs_.end();) {
+            if (!it->removed) {
+                ++it;
+                continue;
+            }
+            DropSurface(*it, true);
             wl_output_destroy(it->output);
-            self->outputs_.erase(it);
-            return;
+            it = outputs_.erase(it);
+        }
+        if (saver_ == nullptr) return;
+        for (Output& output : outputs_) {
+            if (output.announced && output.cover.surface == nullptr && output.width > 0 && !MakeSurface(output)) {
+                DropSurface(output);
+            }
         }
     }
 
@@ -317,7 +343,9 @@ private:
         }
     }
 
-    static void OutputDone(void*, wl_output*) {}
+    static void OutputDone(void* data, wl_output* wlOutput) {
+        if (Output* output = OutputOf(data, wlOutput)) output->announced = true;
+    }
 
     static void OutputScale(void* data, wl_output* wlOutput, int32_t factor) {
         if (Output* output = OutputOf(data, wlOutput)) output->scale = std::max(factor, 1);
@@ -335,8 +363,7 @@ private:
     bool CoverOutputs(HWND window) {
         Output* animation = AnimationOutputOf();
         for (Output& output : outputs_) {
-            output.cover.shows = &output == animation ? window : nullptr;
-            if (!MakeSurface(output)) return false;
+            if (!MakeSurface(output, &output == animation ? window : nullptr)) return false;
         }
         // Each surface waits for its first configure before anything is attached.
         for (int round = 0; round < 8 && !AllConfigured(); ++round) {
@@ -360,7 +387,12 @@ private:
         for (Output& output : outputs_) DropSurface(output);
     }
 
-    bool MakeSurface(Output& output) {
+    bool MakeSurface(Output& output, HWND shows = nullptr) {
+        const SIZE size = output.Physical();
+        output.cover.shows = shows;
+        output.cover.pixels = std::make_shared<MirrorBuffers>(
+            size.cx, size.cy, [shm = shm_](int width, int height) { return ShmBuffer::Make(shm, width, height); },
+            [this] { return AwaitCompositor(); });
         output.cover.surface = wl_compositor_create_surface(compositor_);
         if (output.cover.surface == nullptr) return false;
         if (viewporter_ != nullptr) output.cover.viewport = wp_viewporter_get_viewport(viewporter_, output.cover.surface);
@@ -397,7 +429,12 @@ private:
         return true;
     }
 
-    void DropSurface(Output& output) {
+    // `keepPixels`: the window lives on, and takes back what only the surface showed.
+    void DropSurface(Output& output, bool keepPixels = false) {
+        if (output.cover.pixels) {
+            DetachMirror(*output.cover.pixels, keepPixels);
+            output.cover.pixels->Forget();
+        }
         if (output.cover.frame != nullptr) wl_callback_destroy(output.cover.frame);
         if (output.cover.viewport != nullptr) wp_viewport_destroy(output.cover.viewport);
         if (output.cover.layer != nullptr) zwlr_layer_surface_v1_destroy(output.cover.layer);
@@ -430,10 +467,8 @@ private:
         }
         const bool first = !output.cover.configured;
         output.cover.configured = true;
-        if (first) {
-            output.cover.pending = RECT{0, 0, physical.cx, physical.cy};
-            Commit(output);
-        }
+        // A surface is shown from its first buffer: black where nothing is drawn yet.
+        if (first && !output.cover.pixels->HasDrawing()) output.cover.pixels->DrawWhole();
     }
 
     static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
@@ -473,32 +508,41 @@ private:
     static void ToplevelClose(void*, xdg_toplevel*) {}
 
     // Puts what was drawn on the output's surface, at most once per frame the compositor shows and
-    // never into a buffer it still reads; what cannot go now goes when the frame is done or a
-    // buffer comes back.
+    // never into a buffer it still reads; what cannot go now goes when the frame is done.
     void Commit(Output& output) {
-        if (!output.cover.configured || output.cover.frame != nullptr || Empty(output.cover.pending)) return;
-        const HWND shows = output.cover.shows;
-        ShmBuffer* buffer = output.cover.buffers.Draw(shm_, output.Physical(), output.cover.pending,
-                                                      [shows](ShmBuffer& into, const RECT& part) {
-                                                          CopyWindowPixels(shows, into, part, 0);
-                                                          display::CountCopy(display::CopyKind::BufferCopy,
-                                                                             part.right - part.left,
-                                                                             part.bottom - part.top);
-                                                      });
-        if (buffer == nullptr) return;
-        const RECT whole{0, 0, buffer->Width(), buffer->Height()};
-        RECT damage{};
-        IntersectRect(&damage, &output.cover.pending, &whole);
-        output.cover.pending = RECT{};
-        wl_surface_attach(output.cover.surface, buffer->Buffer(), 0, 0);
-        wl_surface_damage_buffer(output.cover.surface, damage.left, damage.top, damage.right - damage.left,
-                                 damage.bottom - damage.top);
+        Cover& cover = output.cover;
+        ShmBuffer* buffer = nullptr;
+        std::vector<RECT> damage;
+        if (!cover.configured || cover.frame != nullptr || !cover.pixels->TakeCommit(buffer, damage)) return;
+        wl_surface_attach(cover.surface, buffer->Buffer(), 0, 0);
+        for (const RECT& r : damage) {
+            wl_surface_damage_buffer(cover.surface, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
         static const wl_callback_listener listener = {.done = &WaylandBackend::FrameDone};
-        output.cover.frame = wl_surface_frame(output.cover.surface);
-        wl_callback_add_listener(output.cover.frame, &listener, this);
-        wl_surface_commit(output.cover.surface);
-        buffer->Lent();
-        if (output.cover.shows != nullptr) display::CountPresent();
+        cover.frame = wl_surface_frame(cover.surface);
+        wl_callback_add_listener(cover.frame, &listener, this);
+        wl_surface_commit(cover.surface);
+        if (cover.shows != nullptr) display::CountPresent();
+    }
+
+    // The window's drawing held for the refresh goes into its buffers when its surface may take a
+    // commit; then every surface commits what it has.
+    void CommitWhatIsDue() {
+        FollowOutputs();
+        const Output* animation = saver_ != nullptr ? OutputShowing(saver_) : nullptr;
+        if (animation != nullptr && animation->cover.configured && animation->cover.frame == nullptr && HoldsCopies()) {
+            SendHeldCopies();
+        }
+        for (Output& output : outputs_) {
+            if (output.cover.surface != nullptr) Commit(output);
+        }
+    }
+
+    Output* OutputShowing(HWND window) {
+        for (Output& output : outputs_) {
+            if (window != nullptr && output.cover.shows == window && output.cover.pixels) return &output;
+        }
+        return nullptr;
     }
 
     static void FrameDone(void* data, wl_callback* callback, uint32_t) {
@@ -509,8 +553,20 @@ private:
     }
 
     // Sends what was asked, waits for the compositor's events (or a signal, or the timeout) and
-    // handles them; then commits what was held for a frame or a buffer.
+    // handles them; then commits what was held for a frame.
     void WaitForCompositor(int timeoutMs) {
+        ReadCompositor(timeoutMs);
+        CommitWhatIsDue();
+    }
+
+    // While every buffer of a surface is held: the compositor's events, until a termination signal.
+    bool AwaitCompositor() {
+        if (signals_.taken()) return false;
+        ReadCompositor(-1);
+        return !signals_.taken();
+    }
+
+    void ReadCompositor(int timeoutMs) {
         while (wl_display_prepare_read(display_) != 0) {
             if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
         }
@@ -526,7 +582,6 @@ private:
             wl_display_cancel_read(display_);
         }
         if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
-        for (Output& output : outputs_) Commit(output);
     }
 
     // A point of one of our surfaces (surface coordinates) on the screen, whose origin is the
