@@ -128,6 +128,24 @@ def profile_state(path):
         return None
 
 
+def set_profile(session, kept):
+    """Gives the run a control.ini with the saver's section when `kept`, else none; returns its state."""
+    if kept:
+        os.makedirs(os.path.dirname(session.profile), exist_ok=True)
+        with open(session.profile, "wb") as f:
+            f.write(run_e2e.cp932(f"[ScreenSaver.{session.name}]\r\nコパルーの速度=20\r\n"))
+    elif os.path.exists(session.profile):
+        os.remove(session.profile)
+    return profile_state(session.profile)
+
+
+def expect_profile_unchanged(path, before, what):
+    """Fails unless control.ini's bytes and time are still `before` (what profile_state gave)."""
+    after = profile_state(path)
+    if after != before:
+        raise Failure(f"control.ini changed in {what}: {before!r} became {after!r}")
+
+
 def close(x):
     """Closes the test's own connection, which may have died with the server."""
     if x is None:
@@ -154,13 +172,7 @@ def one_loss(session, mode, loss, run, keep_profile):
             host.map()
             x.sync()
         profile = session.profile
-        if keep_profile:
-            os.makedirs(os.path.dirname(profile), exist_ok=True)
-            with open(profile, "wb") as f:
-                f.write(run_e2e.cp932(f"[ScreenSaver.{session.name}]\r\nコパルーの速度=20\r\n"))
-        elif os.path.exists(profile):
-            os.remove(profile)
-        before = profile_state(profile)
+        before = set_profile(session, keep_profile)
         if host is not None:
             session.env["XSCREENSAVER_WINDOW"] = hex(host.id)
         else:
@@ -225,9 +237,7 @@ def one_loss(session, mode, loss, run, keep_profile):
         left = sorted(path for path in dev_shm if os.path.exists(path))
         if left:
             raise Failure(f"{session.name} left {left} in /dev/shm in {what}")
-        after = profile_state(profile)
-        if after != before:
-            raise Failure(f"control.ini changed in {what}: {before!r} became {after!r}")
+        expect_profile_unchanged(profile, before, what)
         return segments
     finally:
         if process is not None and process.poll() is None:

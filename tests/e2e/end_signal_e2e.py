@@ -89,13 +89,7 @@ def one_stopped_run(session, mode, run):
     try:
         x = xdisplay.Display(name)
         profile = session.profile
-        if run % 2:
-            os.makedirs(os.path.dirname(profile), exist_ok=True)
-            with open(profile, "wb") as f:
-                f.write(run_e2e.cp932(f"[ScreenSaver.{session.name}]\r\nコパルーの速度=20\r\n"))
-        elif os.path.exists(profile):
-            os.remove(profile)
-        before = display_loss_e2e.profile_state(profile)
+        before = display_loss_e2e.set_profile(session, run % 2 == 1)
         process = session.start(mode, display=name)
         what = f"run {run + 1} ({mode})"
 
@@ -116,9 +110,7 @@ def one_stopped_run(session, mode, run):
         started = time.monotonic()
         process.send_signal(signal.SIGTERM)
         took = expect_ended_by(process, signal.SIGTERM, started, what)
-        after = display_loss_e2e.profile_state(profile)
-        if after != before:
-            raise Failure(f"control.ini changed in {what}: {before!r} became {after!r}")
+        display_loss_e2e.expect_profile_unchanged(profile, before, what)
         return took
     finally:
         if process is not None and process.poll() is None:
