@@ -20,10 +20,6 @@ public:
     using MakeBuffer = std::function<std::unique_ptr<ShmBuffer>(int width, int height)>;
     // Waits for the compositor's events, which may give a buffer back; false: wait no more.
     using AwaitRelease = std::function<bool()>;
-    // Buffers the compositor may hold at once: one on screen, one being drawn, and a third only
-    // while the compositor still holds both of the others.
-    static constexpr size_t kMostBuffers = 3;
-
     MirrorBuffers(int width, int height, MakeBuffer make, AwaitRelease await);
 
     bool Upload(const PixelView& from, const RECT& part, POINT to) override;

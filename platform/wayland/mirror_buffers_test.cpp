@@ -140,7 +140,7 @@ TEST(MirrorBuffers, EveryCommitShowsAllTheDrawingAndNoHeldBufferIsDrawnInto) {
         if (!f.surface->TakeCommit(buffer, damage)) continue;
         ++commits;
         ASSERT_TRUE(buffer->Busy());
-        ASSERT_LE(f.surface->BufferCount(), MirrorBuffers::kMostBuffers);
+        ASSERT_LE(f.surface->BufferCount(), kMostBuffers);
         ASSERT_EQ(0, std::memcmp(buffer->View().pixels, f.model.data(), f.model.size() * 4)) << "frame " << frame;
         // The compositor lets go of the buffer it showed before, sometimes only later.
         if (f.shown != nullptr && f.random() % 3 != 0) f.shown->Released();

@@ -2,6 +2,7 @@
 // compositor still reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +12,10 @@ struct wl_buffer;
 struct wl_shm;
 
 namespace platform::wayland {
+
+// Buffers per surface: one on screen, one being drawn, and a third only while the compositor
+// still holds both of the others.
+constexpr size_t kMostBuffers = 3;
 
 class ShmBuffer {
 public:

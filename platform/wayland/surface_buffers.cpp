@@ -7,10 +7,6 @@ namespace platform::wayland {
 
 namespace {
 
-// Buffers per surface: one on screen, one being drawn, and a third only while the compositor
-// still holds both of the others.
-constexpr size_t kMostBuffers = 3;
-
 RECT Unite(const RECT& a, const RECT& b) {
     RECT both{};
     UnionRect(&both, &a, &b);
