@@ -3,8 +3,8 @@
 
     wayland_e2e.py SCENARIO PROGRAM-NAME PROGRAM-PATH [FRAME-DUMP]
 
-Every run starts its own headless sway (pixman rendering, no input devices; weston for the
-scenario without a layer shell) with a runtime folder of its own, as an unprivileged user when the
+Every run starts its own headless sway (pixman rendering, no input devices; weston, or GNOME's
+mutter in its headless mode, for the scenarios without a layer shell) with a runtime folder of its own, as an unprivileged user when the
 script runs as root (sway will not run as root), and stops it with nothing of it left running.
 The program runs on the Wayland back end; grim reads the outputs, wtype types keys. Every wait
 polls for a condition up to a deadline and then fails saying what never happened.
@@ -25,6 +25,13 @@ Scenarios:
                      line on standard error and save mode's exit code, 0
   no-layer-shell     weston, which has no layer shell: a fullscreen toplevel on its output, sized
                      by the compositor and sent frames as its frame callbacks come
+  mutter-fullscreen  the same on mutter, GNOME's compositor, headless on a virtual monitor
+  pointer-motion     a virtual pointer (tests/e2e/virtual_pointer.py) moved by less than four
+                     pixels from where the saver first saw it leaves the saver running; moved
+                     four or more, it ends the saver with exit code 0
+  pointer-button     a button of that pointer ends the saver with exit code 0
+  output-added       an output plugged in mid-run is covered black at once, the animation going on
+                     on the first, and shows its own background again once a key ends the saver
 """
 
 import glob
@@ -44,6 +51,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (Failure, Image, SKIPPED, TIMEOUT, bouncer_frame, default_end_signals,  # noqa: E402
                      field_frame, headless_frames, wait_until, zoom_frame)
+from virtual_pointer import VirtualPointer  # noqa: E402
 from xscreensaver_e2e import processes_of  # noqa: E402
 
 UNPRIVILEGED = ("nobody", "nogroup")
@@ -117,6 +125,11 @@ class Compositor:
             os.chmod(config, 0o644)
             env = dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
             command = self.command("sway", "-c", config)
+        elif self.kind == "mutter":
+            # mutter wants a session bus; its own, which ends with it.
+            env = dict(self.env)
+            command = self.command("dbus-run-session", "--", "mutter", "--headless", "--wayland", "--no-x11",
+                                   f"--virtual-monitor={self.size[0]}x{self.size[1]}", "--wayland-display=wayland-1")
         else:
             env = dict(self.env)
             command = self.command("weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-1",
@@ -413,14 +426,81 @@ def scenario_compositor_gone(session, saver, frame_dump):
     print(f"{KILLED_RUNS} of {KILLED_RUNS} ended within {ENDS_WITHIN:.0f} s; slowest {max(times) * 1000:.0f} ms")
 
 
+def frames_go_on(session, process, what):
+    """The animation shows two more different screens: the saver's loop has run past `what`."""
+    seen = set()
+
+    def probe():
+        session.expect_running(process, f"the frames after {what}")
+        seen.add(zlib.crc32(session.screen().rgb))
+        return (True if len(seen) >= 3 else None), f"{len(seen)} different screens"
+    wait_until(f"the animation to go on after {what}", probe)
+
+
+def pointer(session):
+    return VirtualPointer(os.path.join(session.runtime, session.env["WAYLAND_DISPLAY"]))
+
+
+def scenario_pointer_motion(session, saver, frame_dump):
+    with pointer(session) as mouse:
+        mouse.move_to(400, 300, WIDTH, HEIGHT)
+        process = session.start_saver()
+        wait_for_frame(session, process, SAVERS[saver]["frame"])
+        # The surface sees the pointer at the latest here, wherever it saw it first.
+        mouse.move_by(1, 0)
+        mouse.move_by(0, 1)
+        mouse.move_by(1, 0)
+        frames_go_on(session, process, "motions of three pixels in all")
+        session.expect_running(process, "motions of three pixels in all")
+        mouse.move_by(2, 2)
+        session.expect_exit(process, 0, "a motion of four pixels and more")
+
+
+def scenario_pointer_button(session, saver, frame_dump):
+    with pointer(session) as mouse:
+        mouse.move_to(400, 300, WIDTH, HEIGHT)
+        process = session.start_saver()
+        wait_for_frame(session, process, SAVERS[saver]["frame"])
+        mouse.click()
+        session.expect_exit(process, 0, "a click")
+
+
+def scenario_output_added(session, saver, frame_dump):
+    # The new output's own background is red: black on it is the saver's.
+    session.run("swaymsg", "output", "HEADLESS-2", "resolution", f"{SECOND_WIDTH}x{SECOND_HEIGHT}",
+                "position", str(WIDTH), "0", "bg", "#ff0000", "solid_color")
+    process = session.start_saver()
+    wait_for_frame(session, process, SAVERS[saver]["frame"], "HEADLESS-1")
+    session.run("swaymsg", "create_output")
+    wait_until("the new output at its size", lambda: (True if session.output_sizes().get("HEADLESS-2") ==
+                                                       (SECOND_WIDTH, SECOND_HEIGHT) else None,
+                                                       str(session.output_sizes())))
+
+    def colours_of_new_output(wanted):
+        def probe():
+            image = session.screen("HEADLESS-2")
+            colours = set(image.colours())
+            return (True if colours == {wanted} else None), f"colours {sorted(colours)[:5]}"
+        return probe
+
+    def covered():
+        session.expect_running(process, "the wait for the new output to be covered")
+        return colours_of_new_output((0, 0, 0))()
+    wait_until("the new output covered black", covered)
+    frames_go_on(session, process, "the output was added")
+    session.key("Escape")
+    session.expect_exit(process, 0, "the key Escape")
+    wait_until("the new output's own background again", colours_of_new_output((255, 0, 0)))
+
+
 def scenario_no_layer_shell(session, saver, frame_dump):
     process = session.start_saver(env={"WAYLAND_DEBUG": "1"})
     frames = re.compile(rb"wl_callback@\d+\.done\(")
 
     def frames_shown():
-        session.expect_running(process, "the wait for frames on weston")
+        session.expect_running(process, f"the wait for frames on {session.kind}")
         return (True if len(frames.findall(session.printed(process))) >= 20 else None), "fewer than 20 frames done"
-    wait_until("20 frames shown on weston", frames_shown)
+    wait_until(f"20 frames shown on {session.kind}", frames_shown)
     log = session.printed(process).decode("utf-8", "replace")
     for wanted, what in ((r"-> xdg_toplevel@\d+\.set_fullscreen\(wl_output@\d+\)", "a fullscreen request"),
                          (rf"xdg_toplevel@\d+\.configure\({WIDTH}, {HEIGHT}, ", "the output's size configured"),
@@ -451,6 +531,10 @@ SCENARIOS = {
     "xwayland-fullscreen-window": (scenario_xwayland_fullscreen_window, "sway"),
     "compositor-gone": (scenario_compositor_gone, "sway"),
     "no-layer-shell": (scenario_no_layer_shell, "weston"),
+    "mutter-fullscreen": (scenario_no_layer_shell, "mutter"),
+    "pointer-motion": (scenario_pointer_motion, "sway"),
+    "pointer-button": (scenario_pointer_button, "sway"),
+    "output-added": (scenario_output_added, "sway"),
 }
 
 
@@ -462,7 +546,7 @@ def main(argv):
     frame_dump = argv[4] if len(argv) == 5 else None
     run, kind = SCENARIOS[scenario]
     tools = {"sway": ["sway", "swaymsg", "grim", "wtype", "swayidle", "weston-fullscreen"],
-             "weston": ["weston"]}[kind] + (["setpriv"] if os.getuid() == 0 else [])
+             "weston": ["weston"], "mutter": ["mutter", "dbus-run-session"]}[kind] + (["setpriv"] if os.getuid() == 0 else [])
     tools += ["Xwayland"] if scenario.startswith("xwayland") else []
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
