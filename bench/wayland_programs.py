@@ -149,25 +149,26 @@ def main(argv):
             print(f"running {program} at {size_text} on sway, natively and under Wine, {seconds:.0f} s each",
                   file=sys.stderr)
             native_figures = wine_figures = None
+            why = []
             try:
                 native_figures = run_native(os.path.join(native, "savers", folder, program), size, seconds)
             except Failure as failure:
-                print(f"native {program} {size_text} on sway: {failure}", file=sys.stderr)
+                why.append(f"native: {failure}")
                 status = 2
             try:
                 wine_figures = run_wine(os.path.join(native, "savers", folder, program),
                                         os.path.join(windows, "savers", folder, program + ".scr"), size, seconds)
             except Failure as failure:
-                print(f"Wine {program} {size_text} on sway: {failure}", file=sys.stderr)
+                why.append(f"Wine: {failure}")
                 status = 2
-            rows.append((size_text, program, native_figures, wine_figures))
+            rows.append((size_text, program, native_figures, wine_figures, why))
     print()
     print(f"On a headless sway (pixman): CPU seconds over {seconds:.0f} s after the saver showed. Natively the program")
     print("on the Wayland back end and the compositor; under Wine the .scr, the compositor with XWayland, and")
     print(f"the Wine server. Native presents a second as the back end counts them. Target: native total <= {TARGET} x Wine's.")
     print(f"  {'size':<9} {'program':<9} {'native':>6} {'sway':>6} {'total':>6} {'fps':>6}   "
           f"{'Wine':>6} {'sway+X':>6} {'total':>6}   {'ratio':>6}  target")
-    for size_text, program, n, w in rows:
+    for size_text, program, n, w, why in rows:
         nt = n[0] + n[1] if n else None
         wt = w[0] + w[1] if w else None
         ratio = nt / wt if nt is not None and wt else None
@@ -176,6 +177,9 @@ def main(argv):
         print(f"  {size_text:<9} {program:<9} {cell(n and n[0]):>6} {cell(n and n[1]):>6} {cell(nt):>6} "
               f"{cell(n and n[2], '{:.1f}'):>6}   {cell(w and w[0]):>6} {cell(w and w[1]):>6} {cell(wt):>6}   "
               f"{cell(ratio, '{:.2f}'):>6}  ratio {verdict}")
+        # A cell left empty says why under its row.
+        for reason in why:
+            print(f"      {reason}")
     return status
 
 
