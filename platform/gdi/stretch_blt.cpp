@@ -42,16 +42,57 @@ Run Sample(int64_t d, int64_t src, int64_t dst) {
     return Run{first, end - first};
 }
 
+// Sample for a growth, one destination pixel after another: the quotient of the same division,
+// kept with its remainder, moves by at most one source pixel a step. A division per pixel was
+// most of a saver's cost of mapping a stretch to a new size each frame.
+struct GrowthSampler {
+    uint64_t quotient = 0, remainder = 0, step = 0, divisor = 0;
+
+    Run Start(int64_t d, int64_t src, int64_t dst) {
+        step = 2 * static_cast<uint64_t>(src);
+        divisor = 2 * static_cast<uint64_t>(dst);
+        const uint64_t numerator = (2 * static_cast<uint64_t>(d) + 1) * static_cast<uint64_t>(src) - 1;
+        quotient = numerator / divisor;
+        remainder = numerator % divisor;
+        return Run{static_cast<int64_t>(quotient), 1};
+    }
+    // The next destination pixel, or the one before.
+    Run Step(bool back) {
+        if (!back) {
+            remainder += step;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++quotient;
+            }
+        } else if (remainder >= step) {
+            remainder -= step;
+        } else {
+            remainder += divisor - step;
+            --quotient;
+        }
+        return Run{static_cast<int64_t>(quotient), 1};
+    }
+};
+
 // The runs of the destination pixels [visibleStart, visibleEnd) of an axis, in surface
 // coordinates, cut to the source pixels [srcLow, srcHigh) that exist. `keep` is 0 to fold whole
 // runs, -1 to keep only each run's first pixel, 1 only its last.
 std::vector<Run> MapAxis(const Axis& axis, int64_t visibleStart, int64_t visibleEnd, int64_t srcLow, int64_t srcHigh,
                          int keep) {
     std::vector<Run> map(static_cast<size_t>(visibleEnd - visibleStart));
+    const bool growth = axis.dstLength >= axis.srcLength;
+    GrowthSampler grown;
     for (int64_t p = visibleStart; p < visibleEnd; ++p) {
         int64_t d = p - axis.dstStart;
         if (axis.dstBackwards) d = axis.dstLength - 1 - d;  // the picture is reversed on this axis
-        Run run = Sample(d, axis.srcLength, axis.dstLength);
+        Run run{};
+        if (!growth) {
+            run = Sample(d, axis.srcLength, axis.dstLength);
+        } else if (p == visibleStart) {
+            run = grown.Start(d, axis.srcLength, axis.dstLength);
+        } else {
+            run = grown.Step(axis.dstBackwards);
+        }
         if (keep != 0 && run.count > 1) run = Run{keep > 0 ? run.first + run.count - 1 : run.first, 1};
         // A source running backwards is sampled from its far end.
         if (axis.srcBackwards) run.first = axis.srcLength - run.first - run.count;
