@@ -185,6 +185,39 @@ TEST(StretchBlt, SpriteIntoEverySquareUpTo1100) {
     }
 }
 
+// Squares growing from the centre of a canvas, each stretched over the last, as the zoom saver
+// draws them: a figure on black ground, read back after one, two or three stretches. Each read
+// shows the latest square exactly over what the canvas held before.
+TEST(StretchBlt, EachSquareGrownOverTheLastShowsExactly) {
+    constexpr int kW = 82, kH = 103, kCanvasW = 180, kCanvasH = 120;
+    Pixels source = DensePattern(kW, kH, 6);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            // Ground around a round figure, and black inside it too.
+            const int dx = 2 * x - kW, dy = 2 * y - kH;
+            if (dx * dx + dy * dy > kW * kW || (x + y) % 7 == 0) source[static_cast<size_t>(y) * kW + x] = 0;
+        }
+    }
+    TestBitmap src(kW, kH, source);
+    for (const bool patterned : {false, true}) {
+        SCOPED_TRACE(patterned ? "over a pattern" : "over black");
+        Pixels want = patterned ? Pattern(kCanvasW, kCanvasH, 7) : Pixels(static_cast<size_t>(kCanvasW) * kCanvasH);
+        TestBitmap canvas(kCanvasW, kCanvasH, want);
+        int stretches = 0;
+        for (int half = 1; half <= kCanvasW / 2 + 3; half += 1 + half % 3) {
+            const int side = 2 * half, left = kCanvasW / 2 - half, top = kCanvasH / 2 - half;
+            ASSERT_TRUE(StretchBlt(canvas.dc(), left, top, side, side, src.dc(), 0, 0, kW, kH, SRCCOPY));
+            const Pixels square = Reference(source, kW, kH, side, side, BLACKONWHITE);
+            for (int y = std::max(top, 0); y < std::min(top + side, kCanvasH); ++y)
+                for (int x = std::max(left, 0); x < std::min(left + side, kCanvasW); ++x)
+                    want[static_cast<size_t>(y) * kCanvasW + x] = square[static_cast<size_t>(y - top) * side + (x - left)];
+            if (++stretches % 3 == half % 3) continue;  // read after some, not all
+            ASSERT_TRUE(SamePixels(canvas.Read(), want, kCanvasW)) << "square " << side;
+        }
+        EXPECT_TRUE(SamePixels(canvas.Read(), want, kCanvasW));
+    }
+}
+
 // Clipped by the destination bitmap, a stretch shows exactly the visible part of the whole one.
 TEST(StretchBlt, ClippedByTheDestinationShowsThatPartOfTheWhole) {
     constexpr int kW = 82, kH = 103;
