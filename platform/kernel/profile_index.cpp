@@ -217,36 +217,47 @@ bool Index::FindValue(std::string_view ansiSection, std::string_view ansiKey, st
     return false;
 }
 
-bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span) {
+bool ScanForSectionStart(std::string_view bytes, std::string_view ansiName, SectionSpan& span) {
     const std::u16string key = Folded(ansiName);
-    std::string_view name;
-    size_t next = 0;
     if (key.empty()) {
-        const size_t first = NextHeader(bytes, 0, name, next);
-        span = SectionSpan{0, 0, first == std::string_view::npos ? bytes.size() : first};
+        span.header = span.body = 0;
         return true;
     }
+    std::string_view name;
+    size_t next = 0;
     for (size_t at = 0, header; (header = NextHeader(bytes, at, name, next)) != std::string_view::npos; at = next) {
         if (!Matches(name, key)) continue;
-        size_t unused = 0;
-        const size_t following = NextHeader(bytes, next, name, unused);
-        span = SectionSpan{header, next, following == std::string_view::npos ? bytes.size() : following};
+        span.header = header;
+        span.body = next;
         return true;
     }
     return false;
 }
 
-bool FindEntryLine(std::string_view body, std::string_view ansiKey, EntryLine& entry) {
+bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span) {
+    if (!ScanForSectionStart(bytes, ansiName, span)) return false;
+    std::string_view name;
+    size_t unused = 0;
+    const size_t following = NextHeader(bytes, span.body, name, unused);
+    span.end = following == std::string_view::npos ? bytes.size() : following;
+    return true;
+}
+
+bool FindEntryLine(std::string_view lines, std::string_view ansiKey, EntryLine& entry, SectionLines* seen) {
     const std::u16string key = Folded(ansiKey);
-    for (size_t start = 0, next = 0; start < body.size(); start = next) {
+    size_t start = 0, afterLast = 0;
+    for (size_t next = 0; start < lines.size(); start = next) {
         std::string_view text, ending;
-        next = SplitLine(body, start, text, ending);
+        next = SplitLine(lines, start, text, ending);
         const LineParts parts = ClassifyLine(text);
+        if (parts.kind == LineKind::Section) break;
         if (parts.kind == LineKind::Entry && Matches(parts.name, key)) {
             entry = EntryLine{start, start + text.size(), next, parts.name, parts.value};
             return true;
         }
+        if (parts.kind != LineKind::Other) afterLast = next;
     }
+    if (seen) *seen = SectionLines{start, afterLast};
     return false;
 }
 

@@ -81,6 +81,9 @@ struct SectionSpan {
 // The first section of that name, found by scanning the bytes from their start: what
 // Index::FindSection finds, without filing every section first.
 bool ScanForSection(std::string_view bytes, std::string_view ansiName, SectionSpan& span);
+// The same, but only where the section starts: span.end is left as it was, and no byte past the
+// header's line is read.
+bool ScanForSectionStart(std::string_view bytes, std::string_view ansiName, SectionSpan& span);
 
 // An entry's line among a section's lines, as offsets into them: where it starts, where its text
 // ends (before its line ending) and where the next line starts; its name and value as the file has
@@ -92,8 +95,17 @@ struct EntryLine {
     std::string_view name;
     std::string_view value;
 };
-// The first entry of that name among a section's lines; false when there is none.
-bool FindEntryLine(std::string_view body, std::string_view ansiKey, EntryLine& entry);
+// Where a section's lines end, as a search that did not find its entry saw them: the start of the
+// next header's line (or the end), and the end of its last line that is not blank (0 for none).
+struct SectionLines {
+    size_t end = 0;
+    size_t afterLast = 0;
+};
+// The first entry of that name among a section's lines, which end at the first header line (or
+// at the end of `lines`): the lines from a section's body to the end of the file will do, and
+// are read only as far as the entry. False when there is none, and then `seen`, when given, gets
+// where the lines end.
+bool FindEntryLine(std::string_view lines, std::string_view ansiKey, EntryLine& entry, SectionLines* seen = nullptr);
 // The value of the first entry of that name among a section's lines; false when there is none.
 bool FindEntry(std::string_view body, std::string_view ansiKey, std::string_view& value);
 // The names of a section's entries as the file has them, in file order.

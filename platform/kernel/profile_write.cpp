@@ -3,7 +3,6 @@
 // changed, added or removed (or one section removed, or added at the end). Every other byte stays
 // as it was, and a call that would change nothing writes nothing. A symbolic link is followed at
 // each write: the file it names is locked and replaced, the link stays.
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -39,20 +38,6 @@ std::string_view EndingBefore(std::string_view bytes, size_t at, std::string_vie
     return at > 0 && bytes[at - 1] != '\n' ? newline : std::string_view();
 }
 
-bool IsBlankLine(std::string_view text) { return std::all_of(text.begin(), text.end(), profile::IsBlank); }
-
-// Where a new key goes: after the section's last line that is not blank, so blank separators
-// stay below it.
-size_t AfterLastLine(std::string_view bytes, const profile::SectionSpan& span) {
-    size_t at = span.body;
-    for (size_t start = span.body, next = 0; start < span.end; start = next) {
-        std::string_view text, ending;
-        next = profile::SplitLine(bytes, start, text, ending);
-        if (!IsBlankLine(text)) at = next;
-    }
-    return at;
-}
-
 std::string TrimmedKey(LPCSTR key) {
     const std::string_view text(key);
     const size_t first = text.find_first_not_of(" \t");
@@ -60,17 +45,18 @@ std::string TrimmedKey(LPCSTR key) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-// The change the call asks of the file; false when the file already is as asked.
+// The change the call asks of the file; false when the file already is as asked. Only the lines
+// up to the key's are read, so that a write of a key the section has costs no scan of the file
+// past it.
 bool Plan(std::string_view bytes, LPCSTR section, LPCSTR key, LPCSTR value, Splice& splice) {
     profile::SectionSpan span;
-    const bool found = profile::ScanForSection(bytes, section, span);
     if (!key) {
-        if (!found || span.end == span.header) return false;
+        if (!profile::ScanForSection(bytes, section, span) || span.end == span.header) return false;
         splice = Splice{span.header, span.end - span.header, {}};
         return true;
     }
     const std::string_view newline = NewlineOf(bytes);
-    if (!found) {
+    if (!profile::ScanForSectionStart(bytes, section, span)) {
         if (!value) return false;
         std::string lines(EndingBefore(bytes, bytes.size(), newline));
         lines.append("[").append(section).append("]").append(newline);
@@ -79,7 +65,8 @@ bool Plan(std::string_view bytes, LPCSTR section, LPCSTR key, LPCSTR value, Spli
         return true;
     }
     profile::EntryLine entry;
-    if (profile::FindEntryLine(bytes.substr(span.body, span.end - span.body), key, entry)) {
+    profile::SectionLines seen;
+    if (profile::FindEntryLine(bytes.substr(span.body), key, entry, &seen)) {
         if (!value) {
             splice = Splice{span.body + entry.start, entry.next - entry.start, {}};
             return true;
@@ -91,7 +78,8 @@ bool Plan(std::string_view bytes, LPCSTR section, LPCSTR key, LPCSTR value, Spli
         return true;
     }
     if (!value) return false;
-    const size_t at = AfterLastLine(bytes, span);
+    // After the section's last line that is not blank, so blank separators stay below it.
+    const size_t at = span.body + seen.afterLast;
     std::string line(EndingBefore(bytes, at, newline));
     line.append(TrimmedKey(key)).append("=").append(value).append(newline);
     splice = Splice{at, 0, std::move(line)};

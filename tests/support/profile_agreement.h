@@ -49,6 +49,14 @@ inline std::string IndexDisagreement(const platform::kernel::profile::Document& 
     const size_t entry = profile::FindEntry(doc, header, profile::NameFromAnsi(key));
     std::string_view value;
     if (profile::FindEntry(body, key, value) != (entry != profile::kNone)) return "whether the key exists";
+    // The writer's search, over the lines from the section's body to the end of the file, stops
+    // at the next header.
+    profile::EntryLine toTheEnd;
+    profile::SectionLines seen;
+    if (profile::FindEntryLine(index.Bytes().substr(span.body), key, toTheEnd, &seen) != (entry != profile::kNone)) {
+        return "whether the writer's search finds the key";
+    }
+    if (entry == profile::kNone && seen.end != span.end - span.body) return "where the writer's search ends the section";
     std::string_view filedValue;
     if (index.FindValue(section, key, filedValue) != (entry != profile::kNone) || filedValue != value) {
         return "the value the section's filed entries give";
