@@ -34,11 +34,14 @@ std::string_view TrimBytes(std::string_view s) {
 
 // Offset of the first single-byte character `c` in CP932 text, stepping over double-byte
 // characters so that a trail byte equal to `c` is not taken for it; npos when absent.
+// Plain stretches hold no lead byte, so one that a character boundary starts is passed whole.
 size_t FindCharacter(std::string_view s, char c) {
     for (size_t i = 0, passed = kScanStep; i < s.size(); ++i) {
         if (i >= passed) {
             PassedBytes(s, i);
-            passed += kScanStep;
+            if (NeverPlain(c)) i = PastPlainBytes(s, i);
+            if (i >= s.size()) break;
+            passed = i + kScanStep;
         }
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (text::IsLeadByte(b)) {

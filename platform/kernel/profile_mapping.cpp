@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace platform::kernel::profile {
 namespace {
@@ -84,7 +85,17 @@ void GuardBusErrors() {
     });
 }
 
-std::mutex g_watching;  // between those who file mappings; the handler only reads
+std::mutex g_watching;  // between those who file mappings and note their plain stretches
+
+struct Range {
+    uintptr_t start;
+    uintptr_t end;
+};
+// Each mapping's plain stretches, in the order of the file; under g_watching. Never destroyed: a
+// copy that a static holds may be let go of at exit, after any static here.
+std::vector<Range>* const g_plain = new std::vector<Range>[kMostMappings];
+// Enough for a file of terabytes; past it stretches are no longer noted, only read again.
+constexpr size_t kMostStretches = 1 << 16;
 
 // Files a mapping among the guarded ones: its place, or -1 when they are all taken.
 int Watch(uintptr_t start, size_t size) {
@@ -93,6 +104,7 @@ int Watch(uintptr_t start, size_t size) {
         if (g_guards[i].start.load(std::memory_order_relaxed) != 0) continue;
         g_guards[i].end.store((start + size + g_pageSize - 1) & ~(g_pageSize - 1), std::memory_order_relaxed);
         g_guards[i].lost.store(false, std::memory_order_relaxed);
+        g_plain[i].clear();
         g_guards[i].start.store(start, std::memory_order_release);
         return i;
     }
@@ -102,6 +114,50 @@ int Watch(uintptr_t start, size_t size) {
 void Unwatch(int guard) {
     std::lock_guard<std::mutex> lock(g_watching);
     g_guards[guard].start.store(0, std::memory_order_release);
+    std::vector<Range>().swap(g_plain[guard]);
+}
+
+// The live mapping that holds the byte at `at`, or -1.
+int MappingOf(uintptr_t at) {
+    for (int i = 0; i < kMostMappings; ++i) {
+        const uintptr_t start = g_guards[i].start.load(std::memory_order_acquire);
+        if (start != 0 && at >= start && at < g_guards[i].end.load(std::memory_order_acquire)) return i;
+    }
+    return -1;
+}
+
+bool IsPlain(const unsigned char* bytes, size_t size) {
+    // Blocks whose verdict is gathered without a branch per byte, so that the loop runs wide.
+    constexpr size_t kBlock = 4096;
+    for (size_t at = 0; at < size; at += kBlock) {
+        const size_t end = std::min(size, at + kBlock);
+        unsigned char found = 0;
+        for (size_t i = at; i < end; ++i) {
+            const unsigned char b = bytes[i];
+            found |= (b >> 7) | (b == '\n') | (b == '[') | (b == ']') | (b == '=');
+        }
+        if (found) return false;
+    }
+    return true;
+}
+
+// Notes the bytes as a plain stretch of their mapping when they are one.
+void NotePlain(const char* bytes, size_t size) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(bytes), end = start + size;
+    const int mapping = MappingOf(start);
+    if (mapping < 0 || !IsPlain(reinterpret_cast<const unsigned char*>(bytes), size)) return;
+    std::lock_guard<std::mutex> lock(g_watching);
+    std::vector<Range>& stretches = g_plain[mapping];
+    if (!stretches.empty() && start <= stretches.back().end) {
+        if (start >= stretches.back().start) stretches.back().end = std::max(stretches.back().end, end);
+        return;  // noted before, or an earlier part of the file than the last noted: kept in order
+    }
+    if (stretches.size() == kMostStretches) return;
+    try {
+        stretches.push_back(Range{start, end});
+    } catch (const std::bad_alloc&) {
+        // Not noted: a later search reads the bytes again.
+    }
 }
 
 }  // namespace
@@ -172,13 +228,31 @@ void PassedBytes(std::string_view bytes, size_t upTo) {
     }
 }
 
+size_t PastPlainBytes(std::string_view bytes, size_t at) {
+    if (at >= bytes.size()) return at;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(bytes.data() + at);
+    const int mapping = MappingOf(from);
+    if (mapping < 0) return at;
+    std::lock_guard<std::mutex> lock(g_watching);
+    const std::vector<Range>& stretches = g_plain[mapping];
+    auto after = std::upper_bound(stretches.begin(), stretches.end(), from,
+                                  [](uintptr_t address, const Range& r) { return address < r.start; });
+    if (after == stretches.begin() || from >= std::prev(after)->end) return at;
+    return std::min(bytes.size(), static_cast<size_t>(std::prev(after)->end - reinterpret_cast<uintptr_t>(bytes.data())));
+}
+
 size_t FindByte(std::string_view bytes, char c, size_t from) {
-    for (size_t at = from; at < bytes.size(); at += kScanStep) {
+    for (size_t at = from; at < bytes.size();) {
         const size_t length = std::min(kScanStep, bytes.size() - at);
         if (const void* found = std::memchr(bytes.data() + at, c, length)) {
             return static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
         }
-        if (length == kScanStep) PassedBytes(bytes, at + length);
+        if (length == kScanStep) {
+            NotePlain(bytes.data() + at, length);
+            PassedBytes(bytes, at + length);
+        }
+        at += length;
+        if (length == kScanStep && NeverPlain(c)) at = PastPlainBytes(bytes, at);
     }
     return std::string_view::npos;
 }

@@ -44,7 +44,15 @@ constexpr int kNotRegularFile = ENODEV;
 std::shared_ptr<const MappedFile> MapFile(const std::string& path, struct stat* opened = nullptr);
 
 // bytes.find(c, from), in steps, letting go of the pages of a mapping that each step has passed.
+// A whole step of a mapping without `c` is looked at once more while it is at hand: when it is
+// plain (no line ending, '[', ']' or '=', no byte of 0x80 or over), that is noted, and a later
+// search for one of those characters goes past it without reading it again.
 size_t FindByte(std::string_view bytes, char c, size_t from);
+// Whether no plain stretch can hold `c`: a search for it may skip them.
+constexpr bool NeverPlain(char c) { return c == '\n' || c == '[' || c == ']' || c == '='; }
+// Where a search for a character that is NeverPlain may go on from `at`: past the plain stretch
+// of a mapping that an earlier search noted there, or `at` itself.
+size_t PastPlainBytes(std::string_view bytes, size_t at);
 // Lets go of the whole pages of a mapping in the few steps before `bytes.data() + upTo`, when
 // `bytes` lies in one: they come back from the file if they are read again. Does nothing to other
 // memory. A scan calls it at least once every kScanStep bytes.

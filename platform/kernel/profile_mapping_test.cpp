@@ -15,8 +15,11 @@
 
 #include "platform/kernel/profile_cache.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/profile_index.h"
 #include "platform/kernel/profile_mapping.h"
 #include "platform/win32.h"
+#include "tests/support/profile_agreement.h"
+#include "tests/support/profile_document.h"
 
 namespace {
 
@@ -95,6 +98,51 @@ TEST_F(ProfileMapping, AWriteFromACopyCutShortReplacesNothing) {
         EXPECT_NE(profile::ReplaceFile(target, {file->Bytes(), "new=2\r\n"}, file.get()), 0);
         EXPECT_EQ(Contents(target), "[T]\r\nold=1\r\n");
         EXPECT_EQ(access((target + "." + std::to_string(getpid()) + ".new").c_str(), F_OK), -1);  // no temporary
+    }
+}
+
+// Files with holes of several scan steps, so that the scans note plain stretches and later ones
+// pass them: every answer is the one the bytes themselves give.
+TEST_F(ProfileMapping, LookupsPastPlainStretchesAnswerAsTheBytesDo) {
+    struct Case {
+        const char* what;
+        std::string before, inside, after;  // around a hole; `inside` lies in its middle
+    };
+    const Case cases[] = {
+        {"an entry after the hole", "[S]\r\nk=1\r\n", "", "\r\nm=2\r\n"},
+        {"the hole's line has its '=' after it, a section follows", "[S]\r\nk=1\r\n", "", "=3\r\n[T]\r\nn=4\r\n"},
+        {"a lead byte after the hole takes the '='", "[S]\r\nx", "", "\x83=5\r\nk=1\r\n"},
+        {"lines in the middle of the hole", "[S]\r\nk=1\r\n", "\nq=6\n[U]\nk=7\n", "\r\n"},
+        {"an entry in the middle of the hole", "[S]\r\nk=1\r\n", "\r\nq=6\r\n", "\r\n"},
+        {"an '=' in the middle of the hole's line", "[S]\r\nx", "=8", "\r\n"},
+        {"a header whose ']' is past the hole", "[S", "", "]\r\nk=1\r\n[S]\r\nk=2\r\n"},
+        {"a byte of 0x80 and over in the hole", "[S]\r\nk=1\r\n", "\x82\xA0", "=x\r\nk=3\r\n"},
+    };
+    const size_t hole = 3 * profile::kScanStep + 12345;
+    for (const Case& c : cases) {
+        std::string bytes = c.before + std::string(hole, '\0') + c.after;
+        bytes.replace(c.before.size() + hole / 2, c.inside.size(), c.inside);
+        // Written with holes, as a file system keeps a sparse file.
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const size_t middle = c.before.size() + hole / 2, end = c.before.size() + hole;
+        ASSERT_EQ(pwrite(fd, c.before.data(), c.before.size(), 0), static_cast<ssize_t>(c.before.size()));
+        ASSERT_EQ(pwrite(fd, c.inside.data(), c.inside.size(), middle), static_cast<ssize_t>(c.inside.size()));
+        ASSERT_EQ(pwrite(fd, c.after.data(), c.after.size(), end), static_cast<ssize_t>(c.after.size()));
+        close(fd);
+        auto file = profile::MapFile(path_);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->Bytes(), bytes) << c.what;
+        const profile::Document doc = profile::Parse(bytes);
+        const profile::Index index(std::move(file));
+        // Each lookup twice: the first notes stretches, the second passes them.
+        for (int round = 0; round < 2; ++round) {
+            for (const char* section : {"S", "T", "U", "missing"}) {
+                for (const char* key : {"k", "m", "n", "q", "x", "missing"}) {
+                    EXPECT_EQ(IndexDisagreement(doc, index, section, key), "") << c.what << ": [" << section << "] " << key;
+                }
+            }
+        }
     }
 }
 
