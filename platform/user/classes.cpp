@@ -1,6 +1,7 @@
 // Window classes: the program's (RegisterClassW) and the system's own (controls, dialogs).
 #include <algorithm>
 
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -61,7 +62,13 @@ void RegisterSystemClass(const char16_t* name, WNDPROC proc, UINT style, HBRUSH 
 
 using namespace platform::user;
 
+static ATOM UnguardedRegisterClassW(const WNDCLASSW* wndClass);
+
 ATOM WINAPI RegisterClassW(const WNDCLASSW* wndClass) {
+    return FailsWithoutMemory(ATOM{0}, [&] { return UnguardedRegisterClassW(wndClass); });
+}
+
+static ATOM UnguardedRegisterClassW(const WNDCLASSW* wndClass) {
     if (!wndClass || !wndClass->lpszClassName || !wndClass->lpfnWndProc || wndClass->cbWndExtra < 0 ||
         wndClass->cbClsExtra < 0) {
         SetError(kErrorInvalidParameter);

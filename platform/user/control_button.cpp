@@ -4,6 +4,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user::controls {
@@ -121,7 +122,13 @@ void Paint(HWND hwnd) {
 
 }  // namespace
 
+static LRESULT UnguardedButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(hwnd, message, [&] { return UnguardedButtonProc(hwnd, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         if (Window* w = FindWindowRecord(hwnd)) w->classData = std::make_shared<ButtonState>();
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user::controls {
@@ -205,7 +206,13 @@ void Paint(HWND hwnd, EditState& s) {
 
 }  // namespace
 
+static LRESULT UnguardedEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(hwnd, message, [&] { return UnguardedEditProc(hwnd, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         Window* w = FindWindowRecord(hwnd);
         auto cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);

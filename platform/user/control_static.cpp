@@ -3,6 +3,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user::controls {
@@ -63,7 +64,13 @@ void Paint(HWND hwnd) {
 
 }  // namespace
 
+static LRESULT UnguardedStaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(hwnd, message, [&] { return UnguardedStaticProc(hwnd, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedStaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE: {
         Window* w = FindWindowRecord(hwnd);

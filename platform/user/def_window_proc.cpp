@@ -1,4 +1,5 @@
 // DefWindowProcW: the platform's default handling of the messages the system sends.
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -39,7 +40,13 @@ LRESULT MouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 using namespace platform::user;
 
+static LRESULT UnguardedDefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(hwnd, message, [&] { return UnguardedDefWindowProcW(hwnd, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedDefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!FindWindowRecord(hwnd)) return 0;
     switch (message) {
     case WM_NCCREATE: {

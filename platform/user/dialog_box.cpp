@@ -6,6 +6,7 @@
 #include "platform/kernel/resources_internal.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user::dlg {
@@ -159,7 +160,13 @@ INT_PTR RunModal(HWND dialog, HWND owner, int filterCode, bool focusFirstTabStop
 using namespace platform::user;
 using namespace platform::user::dlg;
 
+static INT_PTR UnguardedDialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+
 INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    return FailsWithoutMemory(INT_PTR{-1}, [&] { return UnguardedDialogBoxParamW(instance, templateName, owner, proc, param); });
+}
+
+static INT_PTR UnguardedDialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     if (!platform::res::FindResourceBytes(instance, MAKEINTRESOURCEW(platform::res::kDialog), templateName, &bytes,

@@ -6,6 +6,7 @@
 #include "platform/gdi/font.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/dialog_number.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 using namespace platform::user;
@@ -41,7 +42,13 @@ LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wPa
     return item ? SendMessageW(item, message, wParam, lParam) : 0;
 }
 
+static BOOL UnguardedSetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+
 BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+    return FailsWithoutMemory(BOOL{FALSE}, [&] { return UnguardedSetDlgItemTextW(dialog, id, text); });
+}
+
+static BOOL UnguardedSetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SetWindowTextW(item, text) : FALSE;
 }
@@ -54,7 +61,13 @@ UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int capacity) {
     return copied > 0 ? static_cast<UINT>(copied) : 0;
 }
 
+static BOOL UnguardedSetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+
 BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    return FailsWithoutMemory(BOOL{FALSE}, [&] { return UnguardedSetDlgItemInt(dialog, id, value, isSigned); });
+}
+
+static BOOL UnguardedSetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     const std::u16string text = FormatDialogNumber(value, isSigned != FALSE);
     SetDlgItemTextW(dialog, id, reinterpret_cast<LPCWSTR>(text.c_str()));
     // Reports success even when there is no such item, as the platform does.

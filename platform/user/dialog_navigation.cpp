@@ -1,6 +1,7 @@
 // The dialog manager's keyboard: Tab and Shift+Tab through the tab stops, Enter as the default
 // button, Escape as Cancel; and the focus moves that come with them.
 #include "platform/user/dialog_internal.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user::dlg {
@@ -90,7 +91,13 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return control;
 }
 
+static BOOL UnguardedIsDialogMessageW(HWND dialog, LPMSG msg);
+
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
+    return FailsWithoutMemory(TRUE, [&] { return UnguardedIsDialogMessageW(dialog, msg); });
+}
+
+static BOOL UnguardedIsDialogMessageW(HWND dialog, LPMSG msg) {
     if (!msg || !FindWindowRecord(dialog) || !IsDescendantOrSelf(dialog, msg->hwnd)) return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN: {

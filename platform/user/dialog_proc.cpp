@@ -5,6 +5,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user::dlg {
@@ -110,7 +111,13 @@ void AttachDialogData(HWND dialog, std::shared_ptr<DialogData> data) {
 using namespace platform::user;
 using namespace platform::user::dlg;
 
+static LRESULT UnguardedDefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(dialog, message, [&] { return UnguardedDefDlgProcW(dialog, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedDefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!FindWindowRecord(dialog)) return 0;
     if (message == WM_NCCREATE && Pending()) {
         Registry()[dialog] = Pending();

@@ -2,6 +2,7 @@
 // from the hook being called, whatever handle it is given, as the platform does.
 #include <algorithm>
 
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -39,7 +40,13 @@ size_t IndexOf(HHOOK handle) {
 
 using namespace platform::user;
 
+static HHOOK UnguardedSetWindowsHookW(int type, HOOKPROC proc);
+
 HHOOK WINAPI SetWindowsHookW(int type, HOOKPROC proc) {
+    return FailsWithoutMemory(static_cast<HHOOK>(nullptr), [&] { return UnguardedSetWindowsHookW(type, proc); });
+}
+
+static HHOOK UnguardedSetWindowsHookW(int type, HOOKPROC proc) {
     if (type != WH_MSGFILTER || !proc) {
         SetError(type != WH_MSGFILTER ? kErrorInvalidParameter : kErrorInvalidFilterProc);
         return nullptr;

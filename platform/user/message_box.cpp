@@ -10,6 +10,7 @@
 #include "platform/gdi/font.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user::dlg {
@@ -67,7 +68,13 @@ SIZE TextExtent(const std::u16string& text) {
 using namespace platform::user;
 using namespace platform::user::dlg;
 
+static int UnguardedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption);
+
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
+    return FailsWithoutMemory(0, [&] { return UnguardedMessageBoxW(owner, text, caption); });
+}
+
+static int UnguardedMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption) {
     if (owner && !IsWindow(owner)) return 0;
     HWND topOwner = owner ? TopLevelOf(owner) : nullptr;
     const std::u16string body = FromWide(text);

@@ -1,9 +1,12 @@
 // The thread's message queue. A message is taken in the platform's order: posted messages, then
 // WM_QUIT once they are drained, then input, then WM_PAINT, then WM_TIMER. When there is none,
 // the surfaces drawn on are presented and the back end waits for input or the next timer.
-#include <algorithm>
 #include <time.h>
 
+#include <algorithm>
+#include <new>
+
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -61,12 +64,21 @@ bool TakeMessage(MSG& out, HWND filter, UINT min, UINT max, bool remove) {
     return TakeTimerMessage(out, filter, min, max, remove);
 }
 
+// Queues input from the back end; an event there is no memory to queue is lost, as input the
+// system has no room for is.
+void QueueInput(const InputEvent& event) {
+    try {
+        State().input.push_back(event);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Moves input that is already waiting in the back end into the queue, without waiting.
 void PollInput() {
     Backend* backend = CurrentBackend();
     if (!backend) return;
     InputEvent event;
-    while (backend->WaitInput(0, event)) State().input.push_back(event);
+    while (backend->WaitInput(0, event)) QueueInput(event);
 }
 
 // A window filter must name a live window; null and (HWND)-1 are the thread's.
@@ -112,7 +124,6 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
 
 BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg || !IsValidFilter(hwnd)) return -1;
-    auto& state = State();
     for (;;) {
         PollInput();
         MSG taken{};
@@ -139,11 +150,17 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             continue;
         }
         InputEvent event;
-        if (backend->WaitInput(deadline, event)) state.input.push_back(event);
+        if (backend->WaitInput(deadline, event)) QueueInput(event);
     }
 }
 
+static BOOL UnguardedPostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FailsWithoutMemory(BOOL{FALSE}, [&] { return UnguardedPostMessageW(hwnd, message, wParam, lParam); });
+}
+
+static BOOL UnguardedPostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !FindWindowRecord(hwnd)) {
         SetError(kErrorInvalidWindowHandle);
         return FALSE;
@@ -166,7 +183,13 @@ BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPAR
     return PostMessageW(nullptr, message, wParam, lParam);
 }
 
+static LRESULT UnguardedSendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DroppedWithoutMemory(hwnd, message, [&] { return UnguardedSendMessageW(hwnd, message, wParam, lParam); });
+}
+
+static LRESULT UnguardedSendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) {
         SetError(kErrorInvalidWindowHandle);
@@ -206,7 +229,13 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+static UINT UnguardedRegisterWindowMessageW(LPCWSTR name);
+
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
+    return FailsWithoutMemory(UINT{0}, [&] { return UnguardedRegisterWindowMessageW(name); });
+}
+
+static UINT UnguardedRegisterWindowMessageW(LPCWSTR name) {
     const std::u16string_view view = ViewOf(name);
     if (view.empty()) {
         SetError(kErrorInvalidParameter);

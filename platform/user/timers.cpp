@@ -3,6 +3,7 @@
 // timer has at most one WM_TIMER pending however late the program is.
 #include <algorithm>
 
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -62,7 +63,13 @@ void KillTimersOf(HWND hwnd) {
 
 using namespace platform::user;
 
+static UINT_PTR UnguardedSetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    return FailsWithoutMemory(UINT_PTR{0}, [&] { return UnguardedSetTimer(hwnd, id, elapse, proc); });
+}
+
+static UINT_PTR UnguardedSetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (hwnd && !FindWindowRecord(hwnd)) {
         SetError(kErrorInvalidWindowHandle);
         return 0;

@@ -2,6 +2,7 @@
 // handling keeps the text in the window's record.
 #include <algorithm>
 
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -54,7 +55,13 @@ int WINAPI GetWindowTextLengthW(HWND hwnd) {
     return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+static BOOL UnguardedSetWindowTextW(HWND hwnd, LPCWSTR text);
+
 BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
+    return FailsWithoutMemory(BOOL{FALSE}, [&] { return UnguardedSetWindowTextW(hwnd, text); });
+}
+
+static BOOL UnguardedSetWindowTextW(HWND hwnd, LPCWSTR text) {
     if (!FindWindowRecord(hwnd)) {
         SetError(kErrorInvalidWindowHandle);
         return FALSE;

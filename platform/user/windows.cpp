@@ -2,6 +2,7 @@
 // whether it takes input.
 #include <algorithm>
 
+#include "platform/user/memory_guard.h"
 #include "platform/user/window_manager.h"
 
 namespace platform::user {
@@ -78,7 +79,15 @@ void FreeWindow(HWND hwnd) {
 
 using namespace platform::user;
 
+static HWND UnguardedCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return FailsWithoutMemory(static_cast<HWND>(nullptr), [&] { return UnguardedCreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param); });
+}
+
+static HWND UnguardedCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     EnsureControlClasses();
     auto cls = FindClass(className);
