@@ -33,22 +33,19 @@ std::string_view TrimBytes(std::string_view s) {
 }
 
 // Offset of the first single-byte character `c` in CP932 text, stepping over double-byte
-// characters so that a trail byte equal to `c` is not taken for it; npos when absent.
-// Plain stretches hold no lead byte, so one that a character boundary starts is passed whole.
+// characters so that a trail byte equal to `c` is not taken for it; npos when absent. `c` is no
+// lead byte. A byte equal to it is found as memchr finds it, then told from a trail byte by the
+// lead bytes just before it: counted back to a byte that is none (which ends a character), they
+// pair up among themselves, as FromAnsi pairs them, so an odd count leaves the last one paired
+// with it. Each byte is looked at back once at most, as the run stops at the earlier find.
 size_t FindCharacter(std::string_view s, char c) {
-    for (size_t i = 0, passed = kScanStep; i < s.size(); ++i) {
-        if (i >= passed) {
-            PassedBytes(s, i);
-            if (NeverPlain(c)) i = PastPlainBytes(s, i);
-            if (i >= s.size()) break;
-            passed = i + kScanStep;
-        }
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        if (text::IsLeadByte(b)) {
-            if (i + 1 < s.size() && s[i + 1] != '\0') ++i;  // the lead byte's partner, as FromAnsi pairs them
-            continue;
-        }
-        if (s[i] == c) return i;
+    for (size_t from = 0; from < s.size();) {
+        const size_t at = FindByte(s, c, from);
+        if (at == std::string_view::npos) return at;
+        size_t leads = 0;
+        while (leads < at && text::IsLeadByte(static_cast<unsigned char>(s[at - 1 - leads]))) ++leads;
+        if (leads % 2 == 0) return at;
+        from = at + 1;
     }
     return std::string_view::npos;
 }

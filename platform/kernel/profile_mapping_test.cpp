@@ -109,8 +109,8 @@ TEST_F(ProfileMapping, LookupsPastPlainStretchesAnswerAsTheBytesDo) {
         std::string before, inside, after;  // around a hole; `inside` lies in its middle
     };
     const Case cases[] = {
-        {"an entry after the hole", "[S]\r\nk=1\r\n", "", "\r\nm=2\r\n"},
-        {"the hole's line has its '=' after it, a section follows", "[S]\r\nk=1\r\n", "", "=3\r\n[T]\r\nn=4\r\n"},
+        {"an entry after the hole", "[S]\r\nk=1\r\n", "", "\r\nq=2\r\n"},
+        {"the hole's line has its '=' after it, a section follows", "[S]\r\nk=1\r\n", "", "=3\r\n[T]\r\nk=4\r\n"},
         {"a lead byte after the hole takes the '='", "[S]\r\nx", "", "\x83=5\r\nk=1\r\n"},
         {"lines in the middle of the hole", "[S]\r\nk=1\r\n", "\nq=6\n[U]\nk=7\n", "\r\n"},
         {"an entry in the middle of the hole", "[S]\r\nk=1\r\n", "\r\nq=6\r\n", "\r\n"},
@@ -135,12 +135,10 @@ TEST_F(ProfileMapping, LookupsPastPlainStretchesAnswerAsTheBytesDo) {
         ASSERT_EQ(file->Bytes(), bytes) << c.what;
         const profile::Document doc = profile::Parse(bytes);
         const profile::Index index(std::move(file));
-        // Each lookup twice: the first notes stretches, the second passes them.
-        for (int round = 0; round < 2; ++round) {
-            for (const char* section : {"S", "T", "U", "missing"}) {
-                for (const char* key : {"k", "m", "n", "q", "x", "missing"}) {
-                    EXPECT_EQ(IndexDisagreement(doc, index, section, key), "") << c.what << ": [" << section << "] " << key;
-                }
+        // The index's scan has noted the stretches: every lookup passes them.
+        for (const char* section : {"S", "T", "U", "missing"}) {
+            for (const char* key : {"k", "q", "x", "missing"}) {
+                EXPECT_EQ(IndexDisagreement(doc, index, section, key), "") << c.what << ": [" << section << "] " << key;
             }
         }
     }
