@@ -566,6 +566,11 @@ private:
         return !signals_.taken();
     }
 
+    // A wait this short, for the program's next timer, reads the compositor's events only when it
+    // ends: the events that come meanwhile (a buffer given back, a frame done) then cost no wake of
+    // their own, and input waits no longer than a timer's shortest period.
+    static constexpr int kBatchedWaitMs = 10;  // USER_TIMER_MINIMUM
+
     void ReadCompositor(int timeoutMs) {
         while (wl_display_prepare_read(display_) != 0) {
             if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
@@ -575,6 +580,10 @@ private:
             LeaveOnLostCompositor();
         }
         const int files[] = {wl_display_get_fd(display_)};
+        if (timeoutMs > 0 && timeoutMs <= kBatchedWaitMs) {
+            signals_.wait(nullptr, 0, timeoutMs);
+            timeoutMs = 0;
+        }
         const unsigned ready = signals_.wait(files, 1, timeoutMs);
         if ((ready & 1u) != 0) {
             if (wl_display_read_events(display_) < 0) LeaveOnLostCompositor();
