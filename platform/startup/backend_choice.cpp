@@ -11,9 +11,13 @@ DisplaySystem ChooseDisplaySystem(const DisplayEnvironment& environment) {
         if (std::strcmp(environment.forced, "wayland") == 0) return DisplaySystem::Wayland;
         if (std::strcmp(environment.forced, "x11") == 0) return DisplaySystem::X11;
     }
-    // In a Wayland session save mode is the compositor's own client, over fullscreen windows; the
-    // dialog, which the Wayland back end cannot show yet, goes to XWayland where there is one.
-    if (environment.waylandNamed && (environment.saveRun || !environment.xNamed)) return DisplaySystem::Wayland;
+    // In a Wayland session both modes are the compositor's own clients: save mode over fullscreen
+    // windows, the dialog at the output's scale and with the session's own keyboard, whether or
+    // not XWayland is there beside it.
+    if (environment.waylandNamed) return DisplaySystem::Wayland;
+    // A compositor's socket alone: save mode shows there; the dialog does only where no X display
+    // is named, as an X session may have a nested compositor running inside it.
+    if (environment.waylandSocket && (environment.saveRun || !environment.xNamed)) return DisplaySystem::Wayland;
     return DisplaySystem::X11;
 }
 

@@ -42,7 +42,8 @@ void Choose(bool xHostWindow, bool saveRun) {
     platform::startup::DisplayEnvironment environment;
     environment.forced = std::getenv("KOPARU_BACKEND");
     environment.xNamed = Named("DISPLAY");
-    environment.waylandNamed = Named("WAYLAND_DISPLAY") || DefaultWaylandSocket();
+    environment.waylandNamed = Named("WAYLAND_DISPLAY");
+    environment.waylandSocket = DefaultWaylandSocket();
     environment.saveRun = saveRun;
 #ifdef KOPARU_WAYLAND
     environment.waylandBuilt = true;

@@ -1,11 +1,13 @@
 #include "platform/wayland/seat_input.h"
 
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "platform/wayland/keysym_keys.h"
+#include "platform/wayland/pointer_cursor.h"
 
 namespace platform::wayland {
 
@@ -16,7 +18,14 @@ constexpr uint32_t kButtons[] = {0x110, 0x111, 0x112};  // left, right, middle
 
 }  // namespace
 
-SeatInput::SeatInput(wl_seat* seat, Locate locate) : seat_(seat), locate_(std::move(locate)) {
+uint64_t MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+SeatInput::SeatInput(wl_seat* seat, Locate locate, PressOutside pressOutside)
+    : seat_(seat), locate_(std::move(locate)), pressOutside_(std::move(pressOutside)) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     static const wl_seat_listener listener = {.capabilities = &SeatInput::Capabilities, .name = &SeatInput::Name};
     if (seat_ != nullptr) wl_seat_add_listener(seat_, &listener, this);
@@ -39,15 +48,36 @@ bool SeatInput::Take(InputEvent& out) {
 }
 
 void SeatInput::ShowCursor(bool visible) {
+    if (visible == cursorVisible_) return;
     cursorVisible_ = visible;
-    HideCursorIfAsked();
+    ApplyCursor();
 }
 
-// Without a cursor image of our own the compositor's stays until it is hidden.
-void SeatInput::HideCursorIfAsked() {
-    if (!cursorVisible_ && pointerDevice_ != nullptr && under_ != nullptr) {
+void SeatInput::UseCursor(PointerCursor* cursor) {
+    cursor_ = cursor;
+    ApplyCursor();
+}
+
+// A pointer over our surface shows what we set, or no cursor at all; without an arrow of our own
+// the compositor's stays.
+void SeatInput::ApplyCursor() {
+    if (pointerDevice_ == nullptr || under_ == nullptr) return;
+    if (!cursorVisible_) {
         wl_pointer_set_cursor(pointerDevice_, enterSerial_, nullptr, 0, 0);
+    } else if (cursor_ != nullptr) {
+        cursor_->ShowOn(pointerDevice_, enterSerial_);
     }
+}
+
+void SeatInput::QueueRepeats(uint64_t nowMs) {
+    if (repeat_.Take(nowMs)) QueueKey(repeatVk_, true);
+}
+
+void SeatInput::QueueKey(UINT vk, bool down) {
+    InputEvent event;
+    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
+    event.virtualKey = vk;
+    queue_.push_back(event);
 }
 
 // Devices come and go with the seat's capabilities (a keyboard plugged in, a virtual one made).
@@ -117,11 +147,23 @@ void SeatInput::Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, 
     const xkb_keysym_t keysym =
         self->keyState_ != nullptr ? xkb_state_key_get_one_sym(self->keyState_, key + 8) : XKB_KEY_NoSymbol;
     const UINT vk = VirtualKeyFromKeysym(keysym, key);
+    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    if (!down) self->repeat_.Released(key);
     if (vk == 0) return;
-    InputEvent event;
-    event.kind = state == WL_KEYBOARD_KEY_STATE_PRESSED ? InputKind::KeyDown : InputKind::KeyUp;
-    event.virtualKey = vk;
-    self->queue_.push_back(event);
+    // As on the platform, a held key sends its key-down again and again; modifiers do not repeat.
+    if (down && self->keymap_ != nullptr && xkb_keymap_key_repeats(self->keymap_, key + 8)) {
+        self->repeat_.Pressed(key, MonotonicMs());
+        self->repeatVk_ = vk;
+    }
+    self->QueueKey(vk, down);
+}
+
+void SeatInput::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    static_cast<SeatInput*>(data)->repeat_.Stop();
+}
+
+void SeatInput::RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    static_cast<SeatInput*>(data)->repeat_.SetTiming(rate, delay);
 }
 
 void SeatInput::Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
@@ -134,19 +176,29 @@ void SeatInput::PointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surfac
     auto* self = static_cast<SeatInput*>(data);
     self->under_ = surface;
     self->enterSerial_ = serial;
-    self->HideCursorIfAsked();
+    self->ApplyCursor();
     self->PointerAt(x, y, InputKind::MouseMove, 0);
+}
+
+void SeatInput::PointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface) {
+    auto* self = static_cast<SeatInput*>(data);
+    if (self->under_ == surface) self->under_ = nullptr;
 }
 
 void SeatInput::Motion(void* data, wl_pointer*, uint32_t, int32_t x, int32_t y) {
     static_cast<SeatInput*>(data)->PointerAt(x, y, InputKind::MouseMove, 0);
 }
 
-void SeatInput::Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+void SeatInput::Button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     auto* self = static_cast<SeatInput*>(data);
+    const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (pressed && self->under_ != nullptr && self->pressOutside_ &&
+        self->pressOutside_(self->under_, self->surfaceX_, self->surfaceY_, serial)) {
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         if (kButtons[i] != button) continue;
-        const InputKind kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputKind::ButtonDown : InputKind::ButtonUp;
+        const InputKind kind = pressed ? InputKind::ButtonDown : InputKind::ButtonUp;
         InputEvent event;
         event.kind = kind;
         event.button = i;
@@ -159,6 +211,8 @@ void SeatInput::Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t but
 void SeatInput::PointerAt(int32_t x, int32_t y, InputKind kind, int button) {
     POINT screen{};
     HWND window = nullptr;
+    surfaceX_ = wl_fixed_to_double(x);
+    surfaceY_ = wl_fixed_to_double(y);
     if (under_ == nullptr || !locate_(under_, wl_fixed_to_double(x), wl_fixed_to_double(y), screen, window)) return;
     pointer_ = screen;
     InputEvent event;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/backend.h"
+#include "platform/wayland/key_repeat.h"
 
 struct wl_seat;
 struct wl_surface;
@@ -18,13 +19,21 @@ struct wl_array;
 
 namespace platform::wayland {
 
+class PointerCursor;
+
+// The monotonic clock in milliseconds, the back end's Now().
+uint64_t MonotonicMs();
+
 class SeatInput {
 public:
     // Where a point of one of our surfaces is on the screen, in surface pixels, and the window it
     // shows; false for a surface that is not ours.
     using Locate = std::function<bool(wl_surface*, double x, double y, POINT& screen, HWND& window)>;
+    // A button pressed at a point of one of our surfaces that shows no window (a title bar the
+    // program draws), with the press's serial; true when it was taken there.
+    using PressOutside = std::function<bool(wl_surface*, double x, double y, uint32_t serial)>;
 
-    SeatInput(wl_seat* seat, Locate locate);
+    SeatInput(wl_seat* seat, Locate locate, PressOutside pressOutside);
     ~SeatInput();
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
@@ -33,19 +42,25 @@ public:
     POINT Pointer() const { return pointer_; }
     void NotePointer(POINT screen) { pointer_ = screen; }
     void ShowCursor(bool visible);
+    // The arrow shown while the cursor is visible; without one the compositor's stays.
+    void UseCursor(PointerCursor* cursor);
+    wl_seat* Seat() const { return seat_; }
+    // When the held key next repeats (UINT64_MAX: none), and its repeats due by `nowMs` queued.
+    uint64_t NextRepeat() const { return repeat_.Next(); }
+    void QueueRepeats(uint64_t nowMs);
 
 private:
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
     static void Name(void*, wl_seat*, const char*) {}
     static void Keymap(void* data, wl_keyboard*, uint32_t format, int32_t file, uint32_t size);
     static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-    static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    static void KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
     static void Key(void* data, wl_keyboard*, uint32_t serial, uint32_t time, uint32_t key, uint32_t state);
     static void Modifiers(void* data, wl_keyboard*, uint32_t serial, uint32_t depressed, uint32_t latched,
                           uint32_t locked, uint32_t group);
-    static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+    static void RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
     static void PointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, int32_t x, int32_t y);
-    static void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+    static void PointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*);
     static void Motion(void* data, wl_pointer*, uint32_t time, int32_t x, int32_t y);
     static void Button(void* data, wl_pointer*, uint32_t serial, uint32_t time, uint32_t button, uint32_t state);
     static void Axis(void*, wl_pointer*, uint32_t, uint32_t, int32_t) {}
@@ -55,10 +70,15 @@ private:
     static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 
     void PointerAt(int32_t x, int32_t y, InputKind kind, int button);
-    void HideCursorIfAsked();
+    void ApplyCursor();
+    void QueueKey(UINT vk, bool down);
 
     wl_seat* seat_;
     Locate locate_;
+    PressOutside pressOutside_;
+    PointerCursor* cursor_ = nullptr;
+    KeyRepeat repeat_;
+    UINT repeatVk_ = 0;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointerDevice_ = nullptr;
     xkb_context* xkb_ = nullptr;
@@ -68,6 +88,8 @@ private:
     uint32_t enterSerial_ = 0;
     bool cursorVisible_ = true;
     POINT pointer_{};
+    double surfaceX_ = 0;  // the pointer on the surface under it, in surface coordinates
+    double surfaceY_ = 0;
     std::deque<InputEvent> queue_;
 };
 

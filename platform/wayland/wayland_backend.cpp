@@ -19,11 +19,14 @@
 #include "platform/display/nothing_shows.h"
 #include "platform/wayland/bitmap_copy.h"
 #include "platform/wayland/output_choice.h"
+#include "platform/wayland/pointer_cursor.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/mirror_buffers.h"
+#include "platform/wayland/toplevel_windows.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace platform::wayland {
@@ -40,9 +43,19 @@ std::string DisplayName() {
 }
 
 // Ends the process at once, touching nothing on the way out, as the X back end does when its
-// server goes away.
-[[noreturn]] void LeaveOnLostCompositor() {
-    SayWhyNothingShows("lost the connection to Wayland display " + DisplayName());
+// server goes away. A compositor that refused a request says which.
+[[noreturn]] void LeaveOnLostCompositor(wl_display* display) {
+    const wl_interface* refused = nullptr;
+    uint32_t id = 0;
+    const uint32_t code = display != nullptr && wl_display_get_error(display) == EPROTO
+                              ? wl_display_get_protocol_error(display, &refused, &id)
+                              : 0;
+    if (refused != nullptr) {
+        SayWhyNothingShows("Wayland display " + DisplayName() + " refused a request of " + refused->name +
+                           " (error " + std::to_string(code) + ")");
+    } else {
+        SayWhyNothingShows("lost the connection to Wayland display " + DisplayName());
+    }
     // The system call itself: a sanitizer's _exit would first search the heap for leaks.
     syscall(SYS_exit_group, exitCodeOnLoss.load());
     _exit(exitCodeOnLoss.load());
@@ -95,11 +108,14 @@ public:
     ~WaylandBackend() override {
         display::PrintCopyStatsIfAsked();
         if (display_ == nullptr) return;
+        toplevels_.reset();
         for (Output& output : outputs_) {
             DropSurface(output);
             wl_output_destroy(output.output);
         }
         input_.reset();
+        cursor_.reset();
+        if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
         if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
         if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
         if (layerShell_ != nullptr) zwlr_layer_shell_v1_destroy(layerShell_);
@@ -115,11 +131,18 @@ public:
         return output != nullptr ? output->Physical() : SIZE{0, 0};
     }
 
-    uint64_t Now() override {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    // The output's whole factor (wl_output.scale), as Xft.dpi gives it on X: that of the output
+    // at the layout's origin, where the screen's windows are placed; asked once, as the platform
+    // lays its windows out at one scale.
+    int InterfaceScale() override {
+        if (interfaceScale_ == 0) {
+            const Output* output = Connect() ? AnimationOutputOf() : nullptr;
+            interfaceScale_ = output != nullptr ? output->scale : 1;
+        }
+        return interfaceScale_;
     }
+
+    uint64_t Now() override { return MonotonicMs(); }
 
     bool WaitInput(uint64_t deadline, InputEvent& out) override {
         for (;;) {
@@ -128,10 +151,14 @@ public:
                 out.kind = InputKind::EndProgram;
                 return true;
             }
+            if (toplevels_ && toplevels_->Take(out)) return true;
+            if (input_) input_->QueueRepeats(Now());
             if (input_ && input_->Take(out)) return true;
             const uint64_t now = Now();
             if (deadline <= now) return false;
-            const uint64_t waitMs = deadline == UINT64_MAX ? UINT64_MAX : deadline - now;
+            // A held key's next repeat wakes the wait too.
+            const uint64_t until = input_ ? std::min(deadline, input_->NextRepeat()) : deadline;
+            const uint64_t waitMs = until == UINT64_MAX ? UINT64_MAX : until - std::min(until, now);
             const int timeout = waitMs == UINT64_MAX ? -1 : static_cast<int>(std::min<uint64_t>(waitMs, INT_MAX));
             if (display_ == nullptr) {
                 signals_.wait(nullptr, 0, timeout);
@@ -159,9 +186,12 @@ public:
         if ((view.style & WS_CHILD) != 0) return true;  // drawn into its top-level window's surface
         if (!Connect()) return false;
         if (!CoversScreen(view, ScreenSize())) {
-            SayWhyNothingShows("on Wayland display " + DisplayName() +
-                               " only save mode can be shown so far; set KOPARU_BACKEND=x11 to use X");
-            return false;
+            if (wmBase_ == nullptr) {
+                SayWhyNothingShows("Wayland display " + DisplayName() + " has no xdg_wm_base to show a window with");
+                return false;
+            }
+            Toplevels().Add(window);
+            return true;
         }
         if (saver_ != nullptr) return true;
         saver_ = window;
@@ -175,6 +205,7 @@ public:
     }
 
     void WindowDestroyed(HWND window) override {
+        if (toplevels_) toplevels_->Remove(window);
         if (window != saver_) return;
         UncoverOutputs();
         saver_ = nullptr;
@@ -184,6 +215,7 @@ public:
     // A saver's window shown, or given a new surface by a resize, is mirrored by the buffers of
     // its output's surface from then on, which get all of its pixels first.
     void WindowChanged(HWND window) override {
+        if (toplevels_ && window != saver_) toplevels_->Update(window);
         WindowView view;
         Output* output = OutputShowing(window);
         if (output == nullptr || !ViewWindow(window, view) || (view.style & WS_VISIBLE) == 0) return;
@@ -195,6 +227,10 @@ public:
 
     // What the program drew in the window's own pixels goes into its mirror.
     void Present(HWND window) override {
+        if (toplevels_ && window != saver_) {
+            toplevels_->Present(window);
+            return;
+        }
         const RECT drawn = TakeWindowDrawn(window);
         Output* output = OutputShowing(window);
         if (output == nullptr || !MirrorHolds(*output->cover.pixels, window) || IsRectEmpty(&drawn)) return;
@@ -211,7 +247,7 @@ public:
         display::CountBatch();
         if (display_ == nullptr) return;
         CommitWhatIsDue();
-        if (wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor();
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN) LeaveOnLostCompositor(display_);
     }
 
 private:
@@ -244,7 +280,17 @@ private:
             return false;
         }
         usable_ = true;
+        cursor_ = std::make_unique<PointerCursor>(compositor_, shm_, InterfaceScale());
+        if (input_) input_->UseCursor(cursor_.get());
         return true;
+    }
+
+    ToplevelWindows& Toplevels() {
+        if (!toplevels_) {
+            toplevels_ = std::make_unique<ToplevelWindows>(
+                ToplevelGlobals{compositor_, shm_, wmBase_, decorations_}, InterfaceScale());
+        }
+        return *toplevels_;
     }
 
     static std::string WhyNot(int error) {
@@ -266,14 +312,22 @@ private:
             self->wmBase_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 2));
             static const xdg_wm_base_listener listener = {.ping = &WaylandBackend::Ping};
             xdg_wm_base_add_listener(self->wmBase_, &listener, self);
+        } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+            self->decorations_ =
+                static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
         } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
             self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->input_) {
             // Listened to at once: the seat tells of its keyboard and pointer straight away.
             auto* seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
             self->input_ = std::make_unique<SeatInput>(
-                seat, [self](wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
+                seat,
+                [self](wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
                     return self->Locate(surface, x, y, screen, window);
+                },
+                [self](wl_surface* surface, double x, double y, uint32_t serial) {
+                    return self->toplevels_ &&
+                           self->toplevels_->PressOnBar(surface, x, y, self->input_->Seat(), serial);
                 });
             self->input_->ShowCursor(self->cursorVisible_);
         } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
@@ -367,7 +421,7 @@ private:
         }
         // Each surface waits for its first configure before anything is attached.
         for (int round = 0; round < 8 && !AllConfigured(); ++round) {
-            if (wl_display_roundtrip(display_) < 0) LeaveOnLostCompositor();
+            if (wl_display_roundtrip(display_) < 0) LeaveOnLostCompositor(display_);
         }
         for (Output& output : outputs_) {
             if (output.cover.closed || !output.cover.configured) {
@@ -536,6 +590,7 @@ private:
         for (Output& output : outputs_) {
             if (output.cover.surface != nullptr) Commit(output);
         }
+        if (toplevels_) toplevels_->CommitWaiting();
     }
 
     Output* OutputShowing(HWND window) {
@@ -573,11 +628,13 @@ private:
 
     void ReadCompositor(int timeoutMs) {
         while (wl_display_prepare_read(display_) != 0) {
-            if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
+            if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor(display_);
         }
+        // Events already read may have freed a window's frame for what waits: it goes before the wait.
+        if (toplevels_) toplevels_->CommitWaiting();
         if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
             wl_display_cancel_read(display_);
-            LeaveOnLostCompositor();
+            LeaveOnLostCompositor(display_);
         }
         const int files[] = {wl_display_get_fd(display_)};
         if (timeoutMs > 0 && timeoutMs <= kBatchedWaitMs) {
@@ -586,16 +643,17 @@ private:
         }
         const unsigned ready = signals_.wait(files, 1, timeoutMs);
         if ((ready & 1u) != 0) {
-            if (wl_display_read_events(display_) < 0) LeaveOnLostCompositor();
+            if (wl_display_read_events(display_) < 0) LeaveOnLostCompositor(display_);
         } else {
             wl_display_cancel_read(display_);
         }
-        if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor();
+        if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor(display_);
     }
 
     // A point of one of our surfaces (surface coordinates) on the screen, whose origin is the
     // animation output's corner.
     bool Locate(wl_surface* surface, double x, double y, POINT& screen, HWND& window) {
+        if (toplevels_ && toplevels_->Locate(surface, x, y, screen, window)) return true;
         const Output* output = OutputOfSurface(surface);
         const Output* animation = AnimationOutputOf();
         if (output == nullptr || animation == nullptr || output->cover.logicalWidth <= 0 || output->cover.logicalHeight <= 0) {
@@ -621,8 +679,12 @@ private:
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
+    zxdg_decoration_manager_v1* decorations_ = nullptr;
     std::vector<Output> outputs_;
     std::unique_ptr<SeatInput> input_;
+    std::unique_ptr<PointerCursor> cursor_;
+    std::unique_ptr<ToplevelWindows> toplevels_;
+    int interfaceScale_ = 0;  // 0: not asked yet
     HWND saver_ = nullptr;
 };
 

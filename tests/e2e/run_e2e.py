@@ -671,13 +671,17 @@ def open_dialog(session):
     return process, dialog, image
 
 
-def type_fields(session, values):
+def type_fields(session, values, press=None, first_emptied=False):
+    """Each value typed into its field in tab order, from the first; `press` sends a list of key
+    names (xdotool's by default)."""
+    press = press or (lambda keys: session.xdotool("key", *keys))
     for index, value in enumerate(values):
         keys = ["Tab"] if index else []
         # End, then enough Backspaces to empty the field whether or not its text was selected.
-        keys += ["End"] + ["BackSpace"] * 12
+        if index or not first_emptied:
+            keys += ["End"] + ["BackSpace"] * 12
         keys += ["minus" if ch == "-" else ch for ch in value]
-        session.xdotool("key", *keys)
+        press(keys)
 
 
 def read_profile(session):
@@ -686,6 +690,18 @@ def read_profile(session):
             return f.read()
     except FileNotFoundError:
         return None
+
+
+def expect_profile_written(session, name, fields):
+    """control.ini holds the saver's section with each field's stored value, as OK writes them."""
+    expected = [cp932(f"[ScreenSaver.{name}]")] + [cp932(f"{key}={stored}") for key, _, stored in fields]
+    expected.append(b"PWProtected=0")
+    written = read_profile(session)
+    if written is None:
+        raise Failure("OK wrote no control.ini")
+    lines = [line for line in written.replace(b"\r\n", b"\n").split(b"\n") if line]
+    if lines != expected:
+        raise Failure(f"control.ini holds {written!r}, expected the lines {expected!r}")
 
 
 def scenario_configure_ok(session, saver):
@@ -708,15 +724,7 @@ def scenario_configure_ok(session, saver):
     session.xdotool("key", "Return")
     session.expect_exit(process, 1, "Enter in the dialog")
 
-    section = "ScreenSaver." + session.name
-    expected = [cp932(f"[{section}]")] + [cp932(f"{key}={stored}") for key, _, stored in saver["fields"]]
-    expected.append(b"PWProtected=0")
-    written = read_profile(session)
-    if written is None:
-        raise Failure("OK wrote no control.ini")
-    lines = [line for line in written.replace(b"\r\n", b"\n").split(b"\n") if line]
-    if lines != expected:
-        raise Failure(f"control.ini holds {written!r}, expected the lines {expected!r}")
+    expect_profile_written(session, session.name, saver["fields"])
 
     # The next save run reads what the dialog wrote.
     check = saver.get("configured_frame", saver["frame"])

@@ -32,6 +32,18 @@ Scenarios:
   pointer-button     a button of that pointer ends the saver with exit code 0
   output-added       an output plugged in mid-run is covered black at once, the animation going on
                      on the first, and shows its own background again once a key ends the saver
+  configure-ok       the dialog a floating toplevel of its size with its title; F1 shows the About
+                     box over it, Enter closes that; values typed and Enter write control.ini's
+                     lines exactly, exit code 1; a held key repeats
+  configure-cancel   values typed and Esc: nothing written, exit code 1
+  configure-gone     the compositor killed under the dialog, 10 times: each run ends within 1 s
+                     with one line on standard error and the dialog's exit code, 1
+  configure-hidpi    the output at scale 2: the dialog and its About box keep their size on the
+                     desktop and are drawn in buffers twice as large, at buffer scale 2
+  configure-own-bar  weston, which draws no title bars for Wayland windows: the dialog's buffer has
+                     the program's own bar above the dialog, at a size the compositor may not change
+  configure-pointer  (KOPARU3) that pointer over the dialog shows an arrow; a click puts the caret
+                     in a field, whose typed value a click on OK writes
 """
 
 import glob
@@ -49,8 +61,10 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (Failure, Image, SKIPPED, TIMEOUT, bouncer_frame, default_end_signals,  # noqa: E402
-                     field_frame, headless_frames, wait_until, zoom_frame)
+from run_e2e import (ABOUT_TITLE, DIALOG_TITLE, Failure, Image, SKIPPED, TIMEOUT, bouncer_frame,  # noqa: E402
+                     default_end_signals, expect_profile_written, field_frame, headless_frames, read_profile,
+                     type_fields, wait_until, zoom_frame)
+from run_e2e import SAVERS as DIALOG_FIELDS  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
 from xscreensaver_e2e import processes_of  # noqa: E402
 
@@ -58,6 +72,7 @@ UNPRIVILEGED = ("nobody", "nogroup")
 WIDTH, HEIGHT = 800, 600
 SECOND_WIDTH, SECOND_HEIGHT = 640, 480
 KILLED_RUNS = 20
+DIALOG_KILLED_RUNS = 10
 ENDS_WITHIN = 1.0
 
 SAVERS = {
@@ -219,11 +234,12 @@ class Compositor:
         return output.read()
 
     def expect_exit(self, process, code, after, printed=b""):
+        """The program's exit, with `code` and what it printed (None: anything, a protocol log)."""
         wait_until(f"the saver to exit after {after}", lambda: (process.poll(), "it is still running"))
         if process.returncode != code:
             raise Failure(f"the saver exited with {process.returncode} after {after}, expected {code}: "
                           f"{self.printed(process)[:300]!r}")
-        if self.printed(process) != printed:
+        if printed is not None and self.printed(process) != printed:
             raise Failure(f"the saver printed {self.printed(process)[:300]!r} after {after}")
 
     def expect_running(self, process, during):
@@ -256,6 +272,49 @@ class Compositor:
 
     def key(self, name):
         self.run("wtype", "-k", name)
+
+    def type_keys(self, names):
+        self.run("wtype", *[argument for name in names for argument in ("-k", name)])
+
+    def hold(self, name, milliseconds):
+        """The key held down that long: the client repeats it at the compositor's rate."""
+        self.run("wtype", "-P", name, "-s", str(milliseconds), "-p", name)
+
+    @property
+    def profile(self):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], "koparu", "control.ini")
+
+    def tree(self):
+        return json.loads(self.run("swaymsg", "-t", "get_tree", "-r"))
+
+    def windows(self):
+        """The toplevels in sway's tree: (title, app id, focused, floating, window's size) each."""
+        found = []
+
+        def walk(node, floating):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                rect = node.get("window_rect") or {}
+                found.append((node.get("name"), node.get("app_id"), node.get("focused"), floating,
+                              (rect.get("width"), rect.get("height"))))
+            for child in node.get("nodes", []):
+                walk(child, floating)
+            for child in node.get("floating_nodes", []):
+                walk(child, True)
+        walk(self.tree(), False)
+        return found
+
+    def wait_for_window(self, process, title, focused=True):
+        def shown():
+            self.expect_running(process, f"the wait for the window {title}")
+            windows = [w for w in self.windows() if w[0] == title]
+            return (windows[0] if windows and (windows[0][2] or not focused) else None), str(self.windows())
+        return wait_until(f"the window {title}" + (" with the keyboard" if focused else ""), shown)
+
+    def wait_for_no_window(self, process, title):
+        def gone():
+            self.expect_running(process, f"the wait for the window {title} to close")
+            return (True if all(w[0] != title for w in self.windows()) else None), str(self.windows())
+        wait_until(f"the window {title} to close", gone)
 
 
 def session_alive(group):
@@ -398,32 +457,41 @@ def scenario_swayidle(session, saver, frame_dump):
         raise Failure(f"swayidle exited with {idle.returncode} when the saver ended")
 
 
-def scenario_compositor_gone(session, saver, frame_dump):
+def expect_ends_with_compositor(session, runs, start, code, what):
+    """The compositor killed under the program `runs` times, each time once `start` has it shown:
+    each run ends within ENDS_WITHIN with one line on standard error and exit code `code`."""
     times = []
-    for run in range(KILLED_RUNS):
+    for run in range(runs):
         if run > 0:
             session.start_server()
-        process = session.start_saver()
-        wait_for_frame(session, process, SAVERS[saver]["frame"])
+        process = start()
         killed = time.monotonic()
         os.killpg(session.server.pid, signal.SIGKILL)
         session.server.wait()
         try:
             process.wait(timeout=10)
         except subprocess.TimeoutExpired:
-            raise Failure(f"run {run + 1}: the saver still runs 10 s after the compositor was killed")
+            raise Failure(f"run {run + 1}: {what} still runs 10 s after the compositor was killed")
         took = time.monotonic() - killed
         times.append(took)
         printed = session.printed(process).decode("utf-8", "replace")
         lines = printed.splitlines()
-        if process.returncode != 0:
-            raise Failure(f"run {run + 1}: exit code {process.returncode}, expected 0: {printed[:300]!r}")
+        if process.returncode != code:
+            raise Failure(f"run {run + 1}: exit code {process.returncode}, expected {code}: {printed[:300]!r}")
         if len(lines) != 1 or "lost the connection to Wayland display" not in lines[0]:
             raise Failure(f"run {run + 1}: printed {printed[:300]!r}, not one line about the lost compositor")
         if took > ENDS_WITHIN:
             raise Failure(f"run {run + 1}: ended {took:.2f} s after the compositor was killed")
         session.stop_server()
-    print(f"{KILLED_RUNS} of {KILLED_RUNS} ended within {ENDS_WITHIN:.0f} s; slowest {max(times) * 1000:.0f} ms")
+    print(f"{runs} of {runs} ended within {ENDS_WITHIN:.0f} s; slowest {max(times) * 1000:.0f} ms")
+
+
+def scenario_compositor_gone(session, saver, frame_dump):
+    def start():
+        process = session.start_saver()
+        wait_for_frame(session, process, SAVERS[saver]["frame"])
+        return process
+    expect_ends_with_compositor(session, KILLED_RUNS, start, 0, "the saver")
 
 
 def frames_go_on(session, process, what):
@@ -523,6 +591,189 @@ def scenario_no_layer_shell(session, saver, frame_dump):
         raise Failure(f"exit code {process.returncode} after SIGTERM")
 
 
+def open_dialog(session, env=None):
+    """The dialog, shown floating at its size with its title, drawn, with the keyboard."""
+    process = session.start(session.program, "/c", env=env)
+    title, app_id, _, floating, size = session.wait_for_window(process, DIALOG_TITLE)
+    if app_id != os.path.basename(session.program) or not floating:
+        raise Failure(f"the dialog is {'floating' if floating else 'tiled'} with app id {app_id!r}")
+
+    def drawn():
+        session.expect_running(process, "the wait for the dialog to be drawn")
+        # The dialog's face, its text and the edit fields' white, beside the black desktop.
+        return (True if len(session.screen().colours()) >= 4 else None), "the dialog is not drawn yet"
+    wait_until("the dialog to be drawn", drawn)
+    return process, size
+
+
+def scenario_configure_ok(session, saver, frame_dump):
+    process, size = open_dialog(session)
+    if saver == "KOPARU3" and size != (410, 222):
+        raise Failure(f"the dialog is {size[0]} x {size[1]}, not 410 x 222 as on X")
+    session.key("F1")
+    session.wait_for_window(process, ABOUT_TITLE)
+    about = [w for w in session.windows() if w[0] == ABOUT_TITLE][0]
+    if not about[3]:
+        raise Failure(f"the About box is not floating over the dialog: {session.windows()}")
+    session.key("Return")
+    session.wait_for_no_window(process, ABOUT_TITLE)
+    session.wait_for_window(process, DIALOG_TITLE)
+
+    # Digits typed into the first field and Backspace held over sway's repeat delay (600 ms, then
+    # 25 a second): its repeats take them all away, or they stay before the value typed next.
+    session.type_keys(["End", "9", "9", "9", "9"])
+    session.hold("BackSpace", 1500)
+    fields = DIALOG_FIELDS[saver]["fields"]
+    type_fields(session, [typed for _, typed, _ in fields], session.type_keys, first_emptied=True)
+    session.key("Return")
+    session.expect_exit(process, 1, "Enter in the dialog")
+    expect_profile_written(session, saver, fields)
+
+
+def scenario_configure_cancel(session, saver, frame_dump):
+    process, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in DIALOG_FIELDS[saver]["fields"]], session.type_keys)
+    session.key("Escape")
+    session.expect_exit(process, 1, "Esc in the dialog")
+    if read_profile(session) is not None:
+        raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
+
+
+def scenario_configure_gone(session, saver, frame_dump):
+    expect_ends_with_compositor(session, DIALOG_KILLED_RUNS, lambda: open_dialog(session)[0], 1, "the dialog")
+    if read_profile(session) is not None:
+        raise Failure(f"a dialog whose compositor went wrote control.ini: {read_profile(session)!r}")
+
+
+def protocol_log(session, process):
+    return session.printed(process).decode("utf-8", "replace")
+
+
+def created_buffers(log):
+    return [tuple(int(n) for n in m) for m in re.findall(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+), \d+, 1\)", log)]
+
+
+def dialog_and_about_sizes(session):
+    """The dialog's and its About box's sizes on the desktop, and the XRGB buffers they were drawn
+    in, as the protocol log shows them; Esc ends the run."""
+    process = session.start(session.program, "/c", env={"WAYLAND_DEBUG": "1"})
+    sizes = [session.wait_for_window(process, DIALOG_TITLE)[4]]
+    session.key("F1")
+    sizes.append(session.wait_for_window(process, ABOUT_TITLE)[4])
+    session.key("Return")
+    session.wait_for_no_window(process, ABOUT_TITLE)
+    session.wait_for_window(process, DIALOG_TITLE)
+    session.key("Escape")
+    wait_until("the dialog to exit after Esc", lambda: (process.poll(), "it is still running"))
+    if process.returncode != 1:
+        raise Failure(f"the dialog exited with {process.returncode} after Esc, expected 1")
+    log = protocol_log(session, process)
+    return sizes, created_buffers(log), log
+
+
+def scenario_configure_hidpi(session, saver, frame_dump):
+    small, buffers, _ = dialog_and_about_sizes(session)
+    if saver == "KOPARU3" and small[0] != (410, 222):
+        raise Failure(f"the dialog at scale 1 is {small[0][0]} x {small[0][1]}, not 410 x 222")
+    for size in small:
+        if size not in buffers:
+            raise Failure(f"at scale 1 no buffer of {size[0]} x {size[1]} was made: {buffers}")
+    session.run("swaymsg", "output", "HEADLESS-1", "scale", "2")
+    wait_until("the output at scale 2", lambda: (True if session.output_sizes().get("HEADLESS-1") ==
+                                                 (session.size[0] // 2, session.size[1] // 2) else None,
+                                                 str(session.output_sizes())))
+    large, buffers, log = dialog_and_about_sizes(session)
+    if large != small:
+        raise Failure(f"at scale 2 the dialog and its About box are {large} on the desktop, not {small}")
+    for width, height in small:
+        if (2 * width, 2 * height) not in buffers:
+            raise Failure(f"at scale 2 no buffer of twice {width} x {height} was made: {buffers}")
+    if "set_buffer_scale(2)" not in log:
+        raise Failure("the surfaces were given no buffer scale of 2")
+    if read_profile(session) is not None:
+        raise Failure(f"Esc wrote control.ini: {read_profile(session)!r}")
+
+
+# KOPARU3's dialog: the middle of its controls in its client area, as the dialog lays them out.
+COUNT_FIELD = (164, 59)
+OK_BUTTON = (311, 37)
+KOPARU3_DEFAULTS = [("コパルーの速度", "0"), ("こぱるの数", "50"), ("x座標", "0"), ("y座標", "0"), ("x速度", "12"),
+                    ("y速度", "9")]
+
+
+def client_origin(session, title):
+    """Where the window's client area is in the layout, as sway placed it."""
+    def find(node):
+        if node.get("name") == title and node.get("pid"):
+            return node
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            found = find(child)
+            if found:
+                return found
+        return None
+    node = find(session.tree())
+    return node["rect"]["x"] + node["window_rect"]["x"], node["rect"]["y"] + node["window_rect"]["y"]
+
+
+def scenario_configure_pointer(session, saver, frame_dump):
+    with pointer(session) as mouse:
+        # Placed where it stays once its first frame is shown.
+        process, _ = open_dialog(session, env={"WAYLAND_DEBUG": "1"})
+        wait_until("the dialog's pointer", lambda: (True if re.search(r"-> wl_seat@\d+\.get_pointer\(",
+                                                                      protocol_log(session, process)) else None,
+                                                     "the seat has given it none"))
+        left, top = client_origin(session, DIALOG_TITLE)
+        mouse.move_to(left + COUNT_FIELD[0], top + COUNT_FIELD[1], *session.size)
+        mouse.click()
+        # The arrow over the dialog, not a hidden cursor.
+        shown = wait_until("the arrow over the dialog", lambda: (re.search(
+            r"-> wl_pointer@\d+\.set_cursor\(\d+, (wl_surface@\d+|nil)", protocol_log(session, process)),
+            "no cursor set"))
+        if shown.group(1) == "nil":
+            raise Failure("the dialog hid the cursor")
+        # The click put the caret in the count's field: what is typed now goes there.
+        session.type_keys(["End"] + ["BackSpace"] * 12 + ["7", "7"])
+        mouse.move_to(left + OK_BUTTON[0], top + OK_BUTTON[1], *session.size)
+        mouse.click()
+        session.expect_exit(process, 1, "a click on OK", printed=None)
+    fields = [(key, "", "77" if key == "こぱるの数" else value) for key, value in KOPARU3_DEFAULTS]
+    expect_profile_written(session, saver, fields)
+
+
+def scenario_configure_own_bar(session, saver, frame_dump):
+    process = session.start(session.program, "/c", env={"WAYLAND_DEBUG": "1"})
+    title = re.compile(r'-> xdg_toplevel@(\d+)\.set_title\("' + DIALOG_TITLE + r'"\)')
+
+    def shown():
+        session.expect_running(process, "the wait for the dialog on weston")
+        log = protocol_log(session, process)
+        # Drawn after its first configure, and its frame shown.
+        return (log if title.search(log) and re.search(r"xdg_surface@\d+\.configure\(", log) and
+                len(re.findall(r"-> wl_surface@\d+\.commit\(\)", log.split("xdg_surface@", 1)[-1])) >= 1 and
+                re.search(r"wl_callback@\d+\.done\(\d+\)", log.split(".ack_configure(", 1)[-1]) else None), \
+            "not configured, drawn and shown yet"
+    log = wait_until("the dialog drawn on weston", shown)
+    if "zxdg_decoration_manager_v1" in log:
+        raise Failure("weston offered title bars after all: this run shows nothing of the program's own")
+    toplevel = title.search(log).group(1)
+    least = re.findall(rf"-> xdg_toplevel@{toplevel}\.set_min_size\((\d+), (\d+)\)", log)
+    most = re.findall(rf"-> xdg_toplevel@{toplevel}\.set_max_size\((\d+), (\d+)\)", log)
+    if not least or least != most:
+        raise Failure(f"the dialog may be resized: least {least}, most {most}")
+    width, height = (int(n) for n in least[-1])
+    # KOPARU3's dialog is 410 x 222 on X; the bar adds a caption's height above it.
+    if saver == "KOPARU3" and (width, height) != (410, 222 + 18):
+        raise Failure(f"the dialog with its bar is {width} x {height}, not 410 x 240")
+    if (width, height) not in created_buffers(log):
+        raise Failure(f"no buffer of the dialog and its bar, {width} x {height}: {created_buffers(log)}")
+    process.send_signal(signal.SIGTERM)
+    wait_until("the dialog to end on SIGTERM", lambda: (process.poll(), "still running"))
+    if process.returncode != -signal.SIGTERM:
+        raise Failure(f"exit code {process.returncode} after SIGTERM")
+    if read_profile(session) is not None:
+        raise Failure(f"SIGTERM wrote control.ini: {read_profile(session)!r}")
+
+
 SCENARIOS = {
     "save-frames": (scenario_save_frames, "sway"),
     "two-outputs": (scenario_two_outputs, "sway"),
@@ -535,6 +786,12 @@ SCENARIOS = {
     "pointer-motion": (scenario_pointer_motion, "sway"),
     "pointer-button": (scenario_pointer_button, "sway"),
     "output-added": (scenario_output_added, "sway"),
+    "configure-ok": (scenario_configure_ok, "sway"),
+    "configure-cancel": (scenario_configure_cancel, "sway"),
+    "configure-gone": (scenario_configure_gone, "sway"),
+    "configure-hidpi": (scenario_configure_hidpi, "sway"),
+    "configure-own-bar": (scenario_configure_own_bar, "weston"),
+    "configure-pointer": (scenario_configure_pointer, "sway"),
 }
 
 
@@ -544,6 +801,9 @@ def main(argv):
         return 2
     scenario, saver, program = argv[1], argv[2], argv[3]
     frame_dump = argv[4] if len(argv) == 5 else None
+    if scenario == "configure-pointer" and saver != "KOPARU3":
+        print("configure-pointer knows the places of KOPARU3's controls alone", file=sys.stderr)
+        return 2
     run, kind = SCENARIOS[scenario]
     tools = {"sway": ["sway", "swaymsg", "grim", "wtype", "swayidle", "weston-fullscreen"],
              "weston": ["weston"], "mutter": ["mutter", "dbus-run-session"]}[kind] + (["setpriv"] if os.getuid() == 0 else [])
@@ -553,7 +813,9 @@ def main(argv):
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIPPED
     try:
-        with Compositor(program, kind, xwayland=scenario.startswith("xwayland")) as session:
+        # Room for the dialog at scale 2.
+        size = (2 * WIDTH, 2 * HEIGHT) if scenario == "configure-hidpi" else (WIDTH, HEIGHT)
+        with Compositor(program, kind, xwayland=scenario.startswith("xwayland"), size=size) as session:
             run(session, saver, frame_dump)
     except Failure as failure:
         print(f"FAIL: {saver} {scenario}: {failure}", file=sys.stderr)
