@@ -42,6 +42,8 @@ Scenarios:
                      desktop and are drawn in buffers twice as large, at buffer scale 2
   configure-own-bar  weston, which draws no title bars for Wayland windows: the dialog's buffer has
                      the program's own bar above the dialog, at a size the compositor may not change
+  mutter-configure-own-bar
+                     the same on mutter, GNOME's compositor, which draws none either
   configure-pointer  (KOPARU3) that pointer over the dialog shows an arrow; a click puts the caret
                      in a field, whose typed value a click on OK writes
 """
@@ -791,6 +793,7 @@ SCENARIOS = {
     "configure-gone": (scenario_configure_gone, "sway"),
     "configure-hidpi": (scenario_configure_hidpi, "sway"),
     "configure-own-bar": (scenario_configure_own_bar, "weston"),
+    "mutter-configure-own-bar": (scenario_configure_own_bar, "mutter"),
     "configure-pointer": (scenario_configure_pointer, "sway"),
 }
 
