@@ -36,6 +36,8 @@ Scenarios:
                      box over it, Enter closes that; values typed and Enter write control.ini's
                      lines exactly, exit code 1; a held key repeats
   configure-cancel   values typed and Esc: nothing written, exit code 1
+  configure-refused  the config home a regular file, so OK cannot write: a message box over the
+                     dialog, which Enter closes; Esc then ends the dialog, the file as it was
   configure-gone     the compositor killed under the dialog, 10 times: each run ends within 1 s
                      with one line on standard error and the dialog's exit code, 1
   configure-hidpi    the output at scale 2: the dialog and its About box keep their size on the
@@ -63,7 +65,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (ABOUT_TITLE, DIALOG_TITLE, Failure, Image, SKIPPED, TIMEOUT, bouncer_frame,  # noqa: E402
+from run_e2e import (ABOUT_TITLE, DIALOG_TITLE, REFUSED_TITLE, Failure, Image, SKIPPED, TIMEOUT, bouncer_frame,  # noqa: E402
                      default_end_signals, expect_profile_written, field_frame, headless_frames, read_profile,
                      type_fields, wait_until, zoom_frame)
 from run_e2e import SAVERS as DIALOG_FIELDS  # noqa: E402
@@ -632,6 +634,26 @@ def scenario_configure_ok(session, saver, frame_dump):
     expect_profile_written(session, saver, fields)
 
 
+def scenario_configure_refused(session, saver, frame_dump):
+    config_home = session.env["XDG_CONFIG_HOME"]
+    with open(config_home, "wb") as f:
+        f.write(b"not a folder\n")
+    process, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in DIALOG_FIELDS[saver]["fields"]], session.type_keys)
+    session.key("Return")
+    box = session.wait_for_window(process, REFUSED_TITLE)
+    if not box[3]:
+        raise Failure(f"the message box is not floating over the dialog: {session.windows()}")
+    session.key("Return")
+    session.wait_for_no_window(process, REFUSED_TITLE)
+    session.wait_for_window(process, DIALOG_TITLE)
+    session.key("Escape")
+    session.expect_exit(process, 1, "Esc in the dialog after a refused OK")
+    with open(config_home, "rb") as f:
+        if f.read() != b"not a folder\n":
+            raise Failure("the refused OK changed the file that stands in the config folder's place")
+
+
 def scenario_configure_cancel(session, saver, frame_dump):
     process, _ = open_dialog(session)
     type_fields(session, [typed for _, typed, _ in DIALOG_FIELDS[saver]["fields"]], session.type_keys)
@@ -790,6 +812,7 @@ SCENARIOS = {
     "output-added": (scenario_output_added, "sway"),
     "configure-ok": (scenario_configure_ok, "sway"),
     "configure-cancel": (scenario_configure_cancel, "sway"),
+    "configure-refused": (scenario_configure_refused, "sway"),
     "configure-gone": (scenario_configure_gone, "sway"),
     "configure-hidpi": (scenario_configure_hidpi, "sway"),
     "configure-own-bar": (scenario_configure_own_bar, "weston"),
