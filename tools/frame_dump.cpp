@@ -5,6 +5,9 @@
 //   frame_dump WIDTH HEIGHT TICKS [DUMP_TICK FILE]
 // With DUMP_TICK, the RGB bytes of that tick's frame are also written to FILE, so a match can be
 // confirmed pixel for pixel. The profile is a new empty folder: every setting has its default.
+//   frame_dump dialog FILE
+// writes the settings dialog's client area, as the headless back end draws it when it is first
+// shown, to FILE as a binary PPM, for a display's screenshot of the dialog to be compared with.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "shell/shell.h"
 
@@ -71,11 +75,47 @@ private:
     std::string folder_;
 };
 
+// The dialog's client pixels once it is drawn, as a PPM in FILE; Esc then ends it.
+int DumpDialog(const char* file) {
+    FreshProfile profile;
+    if (!profile.Ready()) return 2;
+    headless::Options options;
+    options.width = 800;
+    options.height = 600;
+    options.commandLine = u"SAVER /c";
+    headless::Start(options);
+    bool dumped = false;
+    headless::OnIdle([&] {
+        if (dumped || headless::Presents() == 0) return;
+        for (HWND window : platform::WindowsInZOrder()) {
+            platform::WindowView view;
+            const platform::PixelView pixels = platform::WindowPixels(window);
+            if (!platform::ViewWindow(window, view) || (view.style & WS_VISIBLE) == 0 || pixels.pixels == nullptr) continue;
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << "P6\n" << pixels.width << " " << pixels.height << "\n255\n";
+            for (int y = 0; y < pixels.height; ++y) {
+                for (int x = 0; x < pixels.width; ++x) {
+                    const uint32_t pixel = pixels.Row(y)[x];
+                    const char rgb[] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                                        static_cast<char>(pixel)};
+                    out.write(rgb, 3);
+                }
+            }
+            dumped = static_cast<bool>(out);
+            headless::PressKey(VK_ESCAPE);
+            return;
+        }
+    });
+    ShellMain();
+    return dumped && !headless::TimedOut() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "dialog") return DumpDialog(argv[2]);
     if (argc != 4 && argc != 6) {
-        fprintf(stderr, "usage: %s WIDTH HEIGHT TICKS [DUMP_TICK FILE]\n", argv[0]);
+        fprintf(stderr, "usage: %s WIDTH HEIGHT TICKS [DUMP_TICK FILE] | dialog FILE\n", argv[0]);
         return 2;
     }
     const int width = atoi(argv[1]);

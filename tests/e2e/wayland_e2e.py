@@ -36,6 +36,8 @@ Scenarios:
                      box over it, Enter closes that; values typed and Enter write control.ini's
                      lines exactly, exit code 1; a held key repeats
   configure-cancel   values typed and Esc: nothing written, exit code 1
+  configure-pixels   (given FRAME-DUMP) the dialog's client area on the output, pixel for pixel as
+                     the headless back end draws the dialog
   configure-refused  the config home a regular file, so OK cannot write: a message box over the
                      dialog, which Enter closes; Esc then ends the dialog, the file as it was
   configure-gone     the compositor killed under the dialog, 10 times: each run ends within 1 s
@@ -66,7 +68,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (ABOUT_TITLE, DIALOG_TITLE, REFUSED_TITLE, Failure, Image, SKIPPED, TIMEOUT, bouncer_frame,  # noqa: E402
-                     default_end_signals, expect_profile_written, field_frame, headless_frames, read_profile,
+                     crop, default_end_signals, expect_profile_written, field_frame, headless_frames, read_profile,
                      type_fields, wait_until, zoom_frame)
 from run_e2e import SAVERS as DIALOG_FIELDS  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
@@ -634,6 +636,29 @@ def scenario_configure_ok(session, saver, frame_dump):
     expect_profile_written(session, saver, fields)
 
 
+def scenario_configure_pixels(session, saver, frame_dump):
+    # The dialog as the headless back end draws it when it is first shown.
+    drawn = os.path.join(session.folder, "dialog.ppm")
+    result = subprocess.run([frame_dump, "dialog", drawn], capture_output=True, stdin=subprocess.DEVNULL)
+    if result.returncode != 0:
+        raise Failure(f"the headless run of the dialog failed: {result.stderr[-300:]!r}")
+    with open(drawn, "rb") as f:
+        expected = Image.from_ppm(f.read())
+    process, size = open_dialog(session)
+    if size != (expected.width, expected.height):
+        raise Failure(f"the dialog is {size[0]} x {size[1]}, its headless run {expected.width} x {expected.height}")
+    left, top = client_origin(session, DIALOG_TITLE)
+
+    def same():
+        session.expect_running(process, "the wait for the dialog's pixels")
+        shown = crop(session.screen(), left, top, expected.width, expected.height)
+        difference = shown.first_difference(expected)
+        return (True if difference is None else None), f"first difference (x, y, on screen, headless): {difference}"
+    wait_until("the dialog's pixels as the headless back end draws them", same)
+    session.key("Escape")
+    session.expect_exit(process, 1, "Esc in the dialog")
+
+
 def scenario_configure_refused(session, saver, frame_dump):
     config_home = session.env["XDG_CONFIG_HOME"]
     with open(config_home, "wb") as f:
@@ -813,6 +838,7 @@ SCENARIOS = {
     "configure-ok": (scenario_configure_ok, "sway"),
     "configure-cancel": (scenario_configure_cancel, "sway"),
     "configure-refused": (scenario_configure_refused, "sway"),
+    "configure-pixels": (scenario_configure_pixels, "sway"),
     "configure-gone": (scenario_configure_gone, "sway"),
     "configure-hidpi": (scenario_configure_hidpi, "sway"),
     "configure-own-bar": (scenario_configure_own_bar, "weston"),
