@@ -38,6 +38,8 @@ Scenarios:
   configure-cancel   values typed and Esc: nothing written, exit code 1
   configure-pixels   (given FRAME-DUMP) the dialog's client area on the output, pixel for pixel as
                      the headless back end draws the dialog
+  configure-close    values typed and the compositor asked to close the dialog: nothing written,
+                     exit code 1
   configure-refused  the config home a regular file, so OK cannot write: a message box over the
                      dialog, which Enter closes; Esc then ends the dialog, the file as it was
   configure-gone     the compositor killed under the dialog, 10 times: each run ends within 1 s
@@ -659,6 +661,16 @@ def scenario_configure_pixels(session, saver, frame_dump):
     session.expect_exit(process, 1, "Esc in the dialog")
 
 
+def scenario_configure_close(session, saver, frame_dump):
+    process, _ = open_dialog(session)
+    type_fields(session, [typed for _, typed, _ in DIALOG_FIELDS[saver]["fields"]], session.type_keys)
+    # sway's kill asks the toplevel to close, as its close button would.
+    session.run("swaymsg", f"[title=\"{DIALOG_TITLE}\"]", "kill")
+    session.expect_exit(process, 1, "the compositor's close request to the dialog")
+    if read_profile(session) is not None:
+        raise Failure(f"closing the dialog wrote control.ini: {read_profile(session)!r}")
+
+
 def scenario_configure_refused(session, saver, frame_dump):
     config_home = session.env["XDG_CONFIG_HOME"]
     with open(config_home, "wb") as f:
@@ -838,6 +850,7 @@ SCENARIOS = {
     "configure-ok": (scenario_configure_ok, "sway"),
     "configure-cancel": (scenario_configure_cancel, "sway"),
     "configure-refused": (scenario_configure_refused, "sway"),
+    "configure-close": (scenario_configure_close, "sway"),
     "configure-pixels": (scenario_configure_pixels, "sway"),
     "configure-gone": (scenario_configure_gone, "sway"),
     "configure-hidpi": (scenario_configure_hidpi, "sway"),
