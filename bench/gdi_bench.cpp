@@ -52,12 +52,17 @@ void BM_StretchSpriteLargestSquare(benchmark::State& state) {
         state.SkipWithError("no sprite or canvas");
         return;
     }
+    // Every other call a square a pixel smaller on each side, which changes most pixels: a stretch
+    // repeated over itself would write nothing. A read of a pixel makes each one.
+    int64_t call = 0;
     for (auto _ : state) {
-        if (!StretchBlt(canvasDC.get(), kHalf - kHalf, kHeight / 2 - kHalf, 2 * kHalf, 2 * kHalf, spriteDC.get(), 0,
+        const int half = kHalf - static_cast<int>(call++ & 1);
+        if (!StretchBlt(canvasDC.get(), kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half, spriteDC.get(), 0,
                         0, spriteSize.cx, spriteSize.cy, SRCCOPY)) {
             state.SkipWithError("StretchBlt failed");
             break;
         }
+        benchmark::DoNotOptimize(GetPixel(canvasDC.get(), kWidth / 2, kHeight / 2));
     }
     // The destination bytes written: the part of the square that lies on the canvas.
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * kPixelBytes);

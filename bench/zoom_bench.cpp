@@ -17,8 +17,11 @@ void BM_ZoomTick(benchmark::State& state) {
     }
     const int32_t halfSize = static_cast<int32_t>(state.range(0));
     const int32_t clear = static_cast<int32_t>(state.range(1));
+    // A square a pixel smaller on each side every other tick, as a square that grows changes most
+    // of its pixels each tick: one repeated over itself would write nothing.
+    int64_t tick = 0;
     for (auto _ : state) {
-        zoomState.halfSize = halfSize;
+        zoomState.halfSize = halfSize > 1 ? halfSize - static_cast<int32_t>(tick++ & 1) : halfSize;
         zoomState.clearPending = clear;
         ZoomTick(window);
         DrainMessages();
