@@ -34,57 +34,6 @@ bool Covers(const DeferredDrawing& d) {
     return d.fill || std::none_of(d.rows.begin(), d.rows.end(), [](int32_t r) { return r < 0; });
 }
 
-// The first and one past the last pixel where two rows differ; first == end when they do not.
-void Differing(const uint32_t* a, const uint32_t* b, int width, int& first, int& end) {
-    constexpr int kBlock = 16;
-    first = 0;
-    while (first + kBlock <= width && std::memcmp(a + first, b + first, kBlock * sizeof(uint32_t)) == 0) first += kBlock;
-    while (first < width && a[first] == b[first]) ++first;
-    end = width;
-    while (end - kBlock >= first && std::memcmp(a + end - kBlock, b + end - kBlock, kBlock * sizeof(uint32_t)) == 0) {
-        end -= kBlock;
-    }
-    while (end > first && a[end - 1] == b[end - 1]) --end;
-}
-
-// One row computed for each source row, then written on each row that shows it where the bitmap
-// differs: a stretch made over the last one (a square grown a little) leaves the ground both
-// share as it is, and only what changed is marked, for the display to be sent.
-void MakeStretch(Surface& surface, const DeferredDrawing& d) {
-    const int width = d.drawn.right - d.drawn.left;
-    thread_local std::vector<uint32_t> line;
-    try {
-        line.resize(static_cast<size_t>(width));
-    } catch (const std::bad_alloc&) {
-        line.clear();
-    }
-    RECT changed{};
-    int32_t madeFrom = -1;
-    for (size_t i = 0; i < d.rows.size(); ++i) {
-        const int32_t r = d.rows[i];
-        if (r < 0) continue;
-        const int y = d.drawn.top + static_cast<int>(i);
-        uint32_t* out = surface.Row(y) + d.drawn.left;
-        const uint32_t* source = d.source.data() + static_cast<size_t>(r) * d.sourceWidth;
-        int first = 0, end = width;
-        if (line.empty()) {
-            // No room for the row: all of it is written.
-            for (int c = 0; c < width; ++c) out[c] = source[d.columns[static_cast<size_t>(c)]];
-        } else {
-            if (r != madeFrom) {
-                for (int c = 0; c < width; ++c) line[static_cast<size_t>(c)] = source[d.columns[static_cast<size_t>(c)]];
-                madeFrom = r;
-            }
-            Differing(out, line.data(), width, first, end);
-            if (first == end) continue;
-            std::memcpy(out + first, line.data() + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
-        }
-        const RECT written{d.drawn.left + first, y, d.drawn.left + end, y + 1};
-        UnionRect(&changed, &changed, &written);
-    }
-    surface.MarkDirty(changed);
-}
-
 void Make(Surface& surface, const DeferredDrawing& d) {
     const int width = d.drawn.right - d.drawn.left;
     if (d.fill) {
@@ -96,11 +45,26 @@ void Make(Surface& surface, const DeferredDrawing& d) {
                 ApplyRopRow(0xF0, surface.Row(y) + d.drawn.left, nullptr, d.pixel, width);
             }
         }
-        surface.MarkDirty(d.drawn);
-        if (Same(d.drawn, RECT{0, 0, surface.width, surface.height})) surface.FilledWhole(d.pixel);
     } else {
-        MakeStretch(surface, d);
+        // One row computed for each source row, then copied down the rows that repeat it.
+        const uint32_t* made = nullptr;
+        int32_t madeFrom = -1;
+        for (size_t i = 0; i < d.rows.size(); ++i) {
+            const int32_t r = d.rows[i];
+            if (r < 0) continue;
+            uint32_t* out = surface.Row(d.drawn.top + static_cast<int>(i)) + d.drawn.left;
+            if (made != nullptr && r == madeFrom) {
+                std::memcpy(out, made, static_cast<size_t>(width) * sizeof(uint32_t));
+            } else {
+                const uint32_t* line = d.source.data() + static_cast<size_t>(r) * d.sourceWidth;
+                for (int c = 0; c < width; ++c) out[c] = line[d.columns[static_cast<size_t>(c)]];
+            }
+            made = out;
+            madeFrom = r;
+        }
     }
+    surface.MarkDirty(d.drawn);
+    if (d.fill && Same(d.drawn, RECT{0, 0, surface.width, surface.height})) surface.FilledWhole(d.pixel);
 }
 
 bool Defer(Surface& bitmap, DeferredDrawing&& d) {
