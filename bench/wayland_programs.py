@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from wayland_e2e import Compositor, Failure, wait_until  # noqa: E402
+from wayland_e2e import Compositor, Failure, group_members, wait_until  # noqa: E402
 
 FOLDERS = {"KOPARU3": "field", "KOPARUII": "bouncer", "KOPARU2": "zoom"}
 TARGET = 0.3
@@ -35,20 +35,6 @@ def cpu_ns(pid):
     except OSError:
         pass
     return total
-
-
-def group_members(group):
-    members = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat", "rb") as f:
-                    fields = f.read().rsplit(b")", 1)[1].split()
-            except OSError:
-                continue
-            if fields[0] != b"Z" and int(fields[2]) == group:
-                members.append(int(entry))
-    return members
 
 
 def wineserver_of(prefix):

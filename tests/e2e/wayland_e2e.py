@@ -325,8 +325,9 @@ class Compositor:
         wait_until(f"the window {title} to close", gone)
 
 
-def session_alive(group):
-    """True while a live process of the process group `group` is left."""
+def group_members(group):
+    """The live (not zombie) processes of the process group `group`."""
+    members = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -336,8 +337,13 @@ def session_alive(group):
         except OSError:
             continue
         if fields[0] != b"Z" and int(fields[2]) == group:
-            return True
-    return False
+            members.append(int(entry))
+    return members
+
+
+def session_alive(group):
+    """True while a live process of the process group `group` is left."""
+    return bool(group_members(group))
 
 
 def wait_for_frame(session, process, check, output=None, what="the animation on screen"):
