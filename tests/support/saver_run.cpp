@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,11 @@ void BeginSaverRun(const char16_t* commandLine, int width, int height) {
     if (profileFolder.empty()) {
         char pattern[] = "/tmp/koparu-test-XXXXXX";
         profileFolder = mkdtemp(pattern);
+        // The folder goes with the test process, so that test runs leave no folders behind.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(profileFolder, ignored);
+        });
     }
     setenv("XDG_CONFIG_HOME", profileFolder.c_str(), 1);
     // Each test starts without a profile, also when several run in one process; the runs within
