@@ -60,6 +60,7 @@ and, for the program view_probe, the scenario
 """
 
 import collections
+import faulthandler
 import os
 import re
 import select
@@ -79,6 +80,7 @@ from x_displays import unused_display
 WIDTH, HEIGHT = 800, 600
 TIMEOUT = 30.0  # seconds any one condition may take to come true
 POLL = 0.05
+TOOL_TIMEOUT = 60  # seconds a helper tool (xdotool, xwininfo) may run
 SKIPPED = 77
 
 DIALOG_TITLE = "コパルーの設定"
@@ -442,7 +444,10 @@ class Session:
             raise Failure(f"{self.name} exited with {process.returncode} during {during}")
 
     def tool(self, *command):
-        result = subprocess.run(command, env=self.env, capture_output=True)
+        try:
+            result = subprocess.run(command, env=self.env, capture_output=True, timeout=TOOL_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(command)} did not end within {TOOL_TIMEOUT} s")
         return result.returncode, result.stdout
 
     def xdotool(self, *arguments):
@@ -1248,6 +1253,14 @@ def sanitized():
     return any(key.endswith("SAN_OPTIONS") for key in os.environ)
 
 
+def name_blocked_calls():
+    """A call that blocks past every bounded wait would be killed by the test runner unseen: when
+    the test's deadline comes, the stack of each thread is printed first."""
+    deadline = os.environ.get("KOPARU_E2E_DEADLINE")
+    if deadline:
+        faulthandler.dump_traceback_later(int(deadline))
+
+
 def run(scenarios, scenario, name, program, tools, **session_options):
     """Runs one of `scenarios` in a Session: 0 when it passed, 1 when it failed, and SKIPPED when
     one of `tools` is not installed."""
@@ -1255,6 +1268,7 @@ def run(scenarios, scenario, name, program, tools, **session_options):
     if missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIPPED
+    name_blocked_calls()
     try:
         with Session(name, os.path.abspath(program), **session_options) as session:
             scenarios[scenario](session, SAVERS.get(name))

@@ -71,7 +71,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import (ABOUT_TITLE, DIALOG_TITLE, REFUSED_TITLE, Failure, Image, SKIPPED, TIMEOUT, bouncer_frame,  # noqa: E402
                      crop, default_end_signals, expect_profile_written, field_frame, headless_frames, read_profile,
-                     type_fields, wait_until, zoom_frame)
+                     name_blocked_calls, type_fields, wait_until, zoom_frame)
 from run_e2e import SAVERS as DIALOG_FIELDS  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
 from xscreensaver_e2e import processes_of  # noqa: E402
@@ -883,6 +883,7 @@ def main(argv):
     if missing:
         print(f"skipped: {', '.join(missing)} not installed", file=sys.stderr)
         return SKIPPED
+    name_blocked_calls()
     try:
         # Room for the dialog at scale 2.
         size = (2 * WIDTH, 2 * HEIGHT) if scenario == "configure-hidpi" else (WIDTH, HEIGHT)
