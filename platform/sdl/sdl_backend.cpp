@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/display/batched_wait.h"
 #include "platform/display/copy_stats.h"
 #include "platform/display/held_drawing_wake.h"
 #include "platform/display/pointer_tracker.h"
@@ -230,7 +231,8 @@ private:
     }
 
     // Sleeps until the host's connection has something to read, a signal comes or `timeoutMs`
-    // has passed. A wait that ran out heard nothing since the last read: the next look is spared.
+    // has passed; a wait for the next tick looks at the connection only when it ends. A wait that
+    // ran out heard nothing since the last read: the next look is spared.
     void WaitForHost(int timeoutMs) {
         SDL_Window* any = windows_.AnyWindow();
         const int connection = HostConnectionFile(any);
@@ -246,7 +248,14 @@ private:
             return;
         }
         const int files[] = {connection, x11::VblankWatchFile()};
-        const unsigned ready = ReadyToWaitOnHost(any) ? WaitForEndSignalOrInputs(files, 2, timeoutMs) : 1u;
+        unsigned ready = 1u;
+        if (ReadyToWaitOnHost(any)) {
+            if (display::BatchesEvents(timeoutMs)) {
+                WaitForEndSignal(timeoutMs);
+                timeoutMs = 0;
+            }
+            ready = WaitForEndSignalOrInputs(files, 2, timeoutMs);
+        }
         if ((ready & 2u) != 0) HearVblanks();
         if ((ready & 1u) != 0) {
             pumps_.Heard();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/batched_wait.h"
 #include "platform/display/copy_stats.h"
 #include "platform/display/nothing_shows.h"
 #include "platform/wayland/bitmap_copy.h"
@@ -621,11 +622,6 @@ private:
         return !signals_.taken();
     }
 
-    // A wait this short, for the program's next timer, reads the compositor's events only when it
-    // ends: the events that come meanwhile (a buffer given back, a frame done) then cost no wake of
-    // their own, and input waits no longer than a timer's shortest period.
-    static constexpr int kBatchedWaitMs = 10;  // USER_TIMER_MINIMUM
-
     void ReadCompositor(int timeoutMs) {
         while (wl_display_prepare_read(display_) != 0) {
             if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor(display_);
@@ -637,7 +633,7 @@ private:
             LeaveOnLostCompositor(display_);
         }
         const int files[] = {wl_display_get_fd(display_)};
-        if (timeoutMs > 0 && timeoutMs <= kBatchedWaitMs) {
+        if (display::BatchesEvents(timeoutMs)) {
             signals_.wait(nullptr, 0, timeoutMs);
             timeoutMs = 0;
         }
