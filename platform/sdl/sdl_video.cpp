@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/display/nothing_shows.h"
@@ -45,6 +46,26 @@ const char* DisplayDrivers() {
     return nullptr;
 }
 
+// SDL_Init for video with no compose file. On X, SDL opens an input method for text input, which
+// this back end never uses (keys arrive as key events, see SDL_StopTextInput below), and opening
+// it Xlib reads the locale's whole Compose file into some 400 kB of memory kept for the run.
+// XCOMPOSEFILE is then as it was, for the programs the process starts; errno is SDL_Init's.
+int InitVideoWithoutCompose() {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> saved = own ? std::optional<std::string>(own) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    errno = 0;
+    const int result = SDL_Init(SDL_INIT_VIDEO);
+    const int initErrno = errno;
+    if (saved) {
+        setenv("XCOMPOSEFILE", saved->c_str(), 1);
+    } else {
+        unsetenv("XCOMPOSEFILE");
+    }
+    errno = initErrno;
+    return result;
+}
+
 bool OpenVideo() {
     const char* drivers = DisplayDrivers();
     if (drivers == nullptr) {
@@ -68,8 +89,7 @@ bool OpenVideo() {
     // not take it for a window of its own fullscreen modes and minimise it when it loses the keyboard.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     x11::LeaveOnLostDisplay();
-    errno = 0;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (InitVideoWithoutCompose() != 0) {
         const std::string why = Named("DISPLAY") ? x11::WhyXDisplayDoesNotOpen(errno) : "";
         display::SayWhyNothingShows("cannot open " + DisplaysTried() + why);
         return false;
