@@ -6,6 +6,7 @@
 
 #include "platform/gdi/mirror_rects.h"
 #include "platform/gdi/pixel_pages.h"
+#include "platform/gdi/pixel_runs.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/surface_mirroring.h"
 
@@ -56,8 +57,7 @@ void Make(Surface& surface, const DeferredDrawing& d) {
             if (made != nullptr && r == madeFrom) {
                 std::memcpy(out, made, static_cast<size_t>(width) * sizeof(uint32_t));
             } else {
-                const uint32_t* line = d.source.data() + static_cast<size_t>(r) * d.sourceWidth;
-                for (int c = 0; c < width; ++c) out[c] = line[d.columns[static_cast<size_t>(c)]];
+                WriteRuns(d.columns, d.source.data() + static_cast<size_t>(r) * d.sourceWidth, out, width);
             }
             made = out;
             madeFrom = r;
@@ -91,7 +91,7 @@ bool DeferFill(Surface& bitmap, const RECT& part, uint32_t pixel) {
     return Defer(bitmap, std::move(d));
 }
 
-bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& rows, std::vector<int32_t>&& columns,
+bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& rows, PixelRuns&& columns,
                   const Surface& from) {
     if (int64_t{from.width} * from.height > kLargestDeferredSource || !Defers(bitmap)) return false;
     DeferredDrawing d;

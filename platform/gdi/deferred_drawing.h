@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/pixel_runs.h"
 
 namespace platform::gdi {
 
@@ -20,7 +21,7 @@ uint64_t NextDrawingSequence();
 bool DeferFill(Surface& bitmap, const RECT& part, uint32_t pixel);
 // Defers a plain stretch onto `drawn` of a bitmap, on the same terms, and only from a small source
 // (it is copied); `rows` and `columns` as DeferredDrawing has them.
-bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& rows, std::vector<int32_t>&& columns,
+bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& rows, PixelRuns&& columns,
                   const Surface& from);
 
 // Makes the deferred drawing asked for before `sequence`, skipping what later drawing among it

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/gdi/page_aligned_allocator.h"
+#include "platform/gdi/pixel_runs.h"
 #include "platform/win32.h"
 
 namespace platform::gdi {
@@ -45,14 +46,15 @@ struct Ink {
 
 // Drawing on a bitmap that is not made until something reads or draws on the bitmap, so that of
 // drawing a later one covers only the last is made (deferred_drawing.h): a solid fill of `drawn`
-// with `pixel`, or a stretch, given as the source row and column of each of its destination rows
-// and columns (a row of -1 is not drawn) in a copy of the source's pixels as they were.
+// with `pixel`, or a stretch, given as the source row of each of its destination rows (a row of -1
+// is not drawn) and the runs of its columns, in a copy of the source's pixels as they were.
 struct DeferredDrawing {
     uint64_t sequence = 0;  // among the held and deferred drawing of the process (NextDrawingSequence)
     RECT drawn{};
     bool fill = false;
     uint32_t pixel = 0;
-    std::vector<int32_t> rows, columns;
+    std::vector<int32_t> rows;
+    PixelRuns columns;
     int sourceWidth = 0;
     std::vector<uint32_t> source;
 };

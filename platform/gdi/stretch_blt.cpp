@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/deferred_drawing.h"
+#include "platform/gdi/pixel_runs.h"
 #include "platform/gdi/raster.h"
 
 namespace platform::gdi {
@@ -127,15 +128,14 @@ uint32_t Combine(uint32_t a, uint32_t b) {
 }
 
 // One destination row from the source rows of its run. Where each pixel shows one source pixel,
-// the row is a gather through the columns' first pixels.
+// the row is written through the columns' runs of one source pixel.
 template <Fold fold>
-void StretchRow(const Surface& from, const Run& rows, const std::vector<Run>& columns,
-                const std::vector<int32_t>& singles, uint32_t* out) {
+void StretchRow(const Surface& from, const Run& rows, const std::vector<Run>& columns, const PixelRuns& singles,
+                uint32_t* out) {
     const size_t width = columns.size();
     if (!singles.empty() && rows.count == 1) {
-        const uint32_t* line = from.pixels.data() + static_cast<size_t>(rows.first) * from.width;
-        const int32_t* index = singles.data();
-        for (size_t c = 0; c < width; ++c) out[c] = line[index[c]];
+        WriteRuns(singles, from.pixels.data() + static_cast<size_t>(rows.first) * from.width, out,
+                  static_cast<int>(width));
         return;
     }
     for (int64_t k = 0; k < rows.count; ++k) {
@@ -170,7 +170,7 @@ struct AxisMap {
     int64_t start = 0;          // the first destination pixel drawn, after TrimEmpty
     bool drawn = false;         // false: no source pixel is shown
     std::vector<Run> runs;
-    std::vector<int32_t> singles;  // each run's first pixel where every run is one pixel; else empty
+    PixelRuns singles;  // the runs' pixels where every run is one pixel; else empty
 
     bool Matches(const Axis& a, int64_t from, int64_t to, int64_t low, int64_t high, int k) const {
         return made && a.dstStart == axis.dstStart && a.dstLength == axis.dstLength && a.srcStart == axis.srcStart &&
@@ -190,8 +190,7 @@ const AxisMap& MapOnce(AxisMap& cache, const Axis& axis, int64_t visibleStart, i
     cache.drawn = TrimEmpty(cache.runs, cache.start);
     cache.singles.clear();
     if (cache.drawn && std::all_of(cache.runs.begin(), cache.runs.end(), [](const Run& r) { return r.count == 1; })) {
-        cache.singles.reserve(cache.runs.size());
-        for (const Run& r : cache.runs) cache.singles.push_back(static_cast<int32_t>(r.first));
+        for (const Run& r : cache.runs) AddPixel(cache.singles, static_cast<int32_t>(r.first));
     }
     cache.axis = axis;
     cache.visibleStart = visibleStart;
@@ -224,7 +223,7 @@ bool DefersPlainStretch(uint8_t code, const PaintTarget& dst, const PaintTarget&
     if (std::any_of(down.runs.begin(), down.runs.end(), [](const Run& r) { return r.count > 1; })) return false;
     std::vector<int32_t> rows(down.runs.size());
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = down.runs[i].count == 0 ? -1 : static_cast<int32_t>(down.runs[i].first);
-    std::vector<int32_t> columns(across.singles);
+    PixelRuns columns(across.singles);
     return DeferStretch(*dst.surface, drawn, std::move(rows), std::move(columns), *src.surface);
 }
 
@@ -280,7 +279,7 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
         }
         std::vector<uint32_t> line(columns.size());
         const bool convert = dst.monochrome && !src.monochrome;
-        const std::vector<int32_t>& singles = acrossMap.singles;
+        const PixelRuns& singles = acrossMap.singles;
         for (size_t i = 0; i < rows.size(); ++i) {
             // A growth shows the same source rows on consecutive lines: fold them once.
             if (i == 0 || rows[i].first != rows[i - 1].first || rows[i].count != rows[i - 1].count) {
