@@ -77,10 +77,11 @@ struct GrowthSampler {
 
 // The runs of the destination pixels [visibleStart, visibleEnd) of an axis, in surface
 // coordinates, cut to the source pixels [srcLow, srcHigh) that exist. `keep` is 0 to fold whole
-// runs, -1 to keep only each run's first pixel, 1 only its last.
-std::vector<Run> MapAxis(const Axis& axis, int64_t visibleStart, int64_t visibleEnd, int64_t srcLow, int64_t srcHigh,
-                         int keep) {
-    std::vector<Run> map(static_cast<size_t>(visibleEnd - visibleStart));
+// runs, -1 to keep only each run's first pixel, 1 only its last. Into `map`, whose room is kept
+// from one stretch to the next. Throws std::bad_alloc.
+void MapAxis(const Axis& axis, int64_t visibleStart, int64_t visibleEnd, int64_t srcLow, int64_t srcHigh, int keep,
+             std::vector<Run>& map) {
+    map.resize(static_cast<size_t>(visibleEnd - visibleStart));
     const bool growth = axis.dstLength >= axis.srcLength;
     GrowthSampler grown;
     for (int64_t p = visibleStart; p < visibleEnd; ++p) {
@@ -101,7 +102,6 @@ std::vector<Run> MapAxis(const Axis& axis, int64_t visibleStart, int64_t visible
         const int64_t end = std::min(axis.srcStart + run.first + run.count, srcHigh);
         map[static_cast<size_t>(p - visibleStart)] = end > first ? Run{first, end - first} : Run{};
     }
-    return map;
 }
 
 // A negative extent counts back from the given corner, that corner's pixel included.
@@ -156,7 +156,8 @@ bool TrimEmpty(std::vector<Run>& map, int64_t& start) {
     if (firstFull == map.end()) return false;
     auto lastFull = std::find_if(map.rbegin(), map.rend(), [](const Run& r) { return r.count > 0; }).base();
     start += firstFull - map.begin();
-    map = std::vector<Run>(firstFull, lastFull);
+    map.erase(lastFull, map.end());
+    map.erase(map.begin(), firstFull);
     return true;
 }
 
@@ -185,7 +186,7 @@ const AxisMap& MapOnce(AxisMap& cache, const Axis& axis, int64_t visibleStart, i
                        int64_t srcHigh, int keep) {
     if (cache.Matches(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep)) return cache;
     cache.made = false;
-    cache.runs = MapAxis(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep);
+    MapAxis(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep, cache.runs);
     cache.start = visibleStart;
     cache.drawn = TrimEmpty(cache.runs, cache.start);
     cache.singles.clear();
