@@ -157,6 +157,8 @@ void SendHeldWhere(Pick which) {
         if (picked == held.end()) return;
         Surface* const to = picked->to;
         std::vector<HeldOp> ops;
+        // One allocation for the surface's drawing, where growing by each operation took several.
+        ops.reserve(held.size());
         for (const HeldOp& op : held) {
             if (op.to == to) ops.push_back(op);
         }
