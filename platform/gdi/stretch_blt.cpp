@@ -171,7 +171,7 @@ struct AxisMap {
     int64_t start = 0;          // the first destination pixel drawn, after TrimEmpty
     bool drawn = false;         // false: no source pixel is shown
     std::vector<Run> runs;
-    PixelRuns singles;  // the runs' pixels where every run is one pixel; else empty
+    PixelRuns singles;  // the runs' pixels where every run is one pixel; else empty; columns only
 
     bool Matches(const Axis& a, int64_t from, int64_t to, int64_t low, int64_t high, int k) const {
         return made && a.dstStart == axis.dstStart && a.dstLength == axis.dstLength && a.srcStart == axis.srcStart &&
@@ -181,16 +181,18 @@ struct AxisMap {
     }
 };
 
-// Throws std::bad_alloc, leaving the cache to be made again.
+// Throws std::bad_alloc, leaving the cache to be made again. `across`: the map of the columns, the
+// only axis whose pixels are written through runs (`singles`).
 const AxisMap& MapOnce(AxisMap& cache, const Axis& axis, int64_t visibleStart, int64_t visibleEnd, int64_t srcLow,
-                       int64_t srcHigh, int keep) {
+                       int64_t srcHigh, int keep, bool across) {
     if (cache.Matches(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep)) return cache;
     cache.made = false;
     MapAxis(axis, visibleStart, visibleEnd, srcLow, srcHigh, keep, cache.runs);
     cache.start = visibleStart;
     cache.drawn = TrimEmpty(cache.runs, cache.start);
     cache.singles.clear();
-    if (cache.drawn && std::all_of(cache.runs.begin(), cache.runs.end(), [](const Run& r) { return r.count == 1; })) {
+    if (across && cache.drawn &&
+        std::all_of(cache.runs.begin(), cache.runs.end(), [](const Run& r) { return r.count == 1; })) {
         for (const Run& r : cache.runs) AddPixel(cache.singles, static_cast<int32_t>(r.first));
     }
     cache.axis = axis;
@@ -257,8 +259,9 @@ BOOL WINAPI StretchBlt(HDC dstDC, int x, int y, int width, int height, HDC srcDC
 
     try {
         const AxisMap& acrossMap =
-            MapOnce(ColumnCache(), across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0);
-        const AxisMap& downMap = MapOnce(RowCache(), down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0);
+            MapOnce(ColumnCache(), across, x0, x1, src.clip.left, src.clip.right, keepOne ? 1 : 0, true);
+        const AxisMap& downMap =
+            MapOnce(RowCache(), down, y0, y1, src.clip.top, src.clip.bottom, keepOne ? -1 : 0, false);
         if (!acrossMap.drawn || !downMap.drawn) return TRUE;
         const std::vector<Run>& columns = acrossMap.runs;
         const std::vector<Run>& rows = downMap.runs;
