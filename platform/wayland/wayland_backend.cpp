@@ -632,16 +632,19 @@ private:
             wl_display_cancel_read(display_);
             LeaveOnLostCompositor(display_);
         }
-        const int files[] = {wl_display_get_fd(display_)};
+        // After a batched wait the socket is read straight away, without a poll to ask whether
+        // anything came: it does not block, and a read that finds nothing costs what the poll would.
+        bool readable = true;
         if (display::BatchesEvents(timeoutMs)) {
             signals_.wait(nullptr, 0, timeoutMs);
-            timeoutMs = 0;
-        }
-        const unsigned ready = signals_.wait(files, 1, timeoutMs);
-        if ((ready & 1u) != 0) {
-            if (wl_display_read_events(display_) < 0) LeaveOnLostCompositor(display_);
         } else {
+            const int files[] = {wl_display_get_fd(display_)};
+            readable = (signals_.wait(files, 1, timeoutMs) & 1u) != 0;
+        }
+        if (!readable) {
             wl_display_cancel_read(display_);
+        } else if (wl_display_read_events(display_) < 0) {
+            LeaveOnLostCompositor(display_);
         }
         if (wl_display_dispatch_pending(display_) < 0) LeaveOnLostCompositor(display_);
     }
