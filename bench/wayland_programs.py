@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """The whole programs in save mode on a headless sway: each native program on the Wayland back end,
-then the same .scr under Wine on the same sway through XWayland, for a fixed time after the saver
-shows, each on a sway of its own. Prints a table of CPU seconds: natively the program and the
-compositor (every process of its session); under Wine the program, the compositor, XWayland and
-the Wine server; the native presents a second (the back end's own count) and the ratio of the
-totals against its target.
+and beside it, at the same time, the same .scr under Wine on the same kind of sway through
+XWayland, each on a sway of its own, both over the same fixed time once both show. Prints a table
+of CPU seconds: natively the program and the compositor (every process of its session); under Wine
+the program, the compositor, XWayland and the Wine server; the native presents a second (the back
+end's own count) and the ratio of the totals against its target.
 
     wayland_programs.py NATIVE-BUILD WINDOWS-BUILD SECONDS SIZE...
 
 The Wine prefix is WINEPREFIX's. Exit code 2 when something could not be run.
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -56,21 +57,13 @@ def shows_something(session):
     return (True if len(colours) > 1 else None), "the screen is still black"
 
 
-def measure(session, start, seconds, extra=()):
-    """CPU seconds of the run's process and of the compositor's session (and of `extra` pids) over
-    `seconds` once the saver shows: (program, the others)."""
-    process = start()
-
+def started(session, process):
+    """Waits for `process` to show something on `session`'s output."""
     def shown():
         if process.poll() is not None:
             raise Failure(f"it exited with {process.returncode}: {session.printed(process)[-300:]!r}")
         return shows_something(session)
     wait_until("the saver on screen", shown)
-    others = group_members(session.server.pid) + [pid for pid in extra() if pid]
-    p0, o0 = cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others)
-    time.sleep(seconds)
-    p1, o1 = cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others)
-    return process, (p1 - p0) / 1e9, (o1 - o0) / 1e9
 
 
 def end(session, process):
@@ -82,40 +75,66 @@ def end(session, process):
         process.wait()
 
 
-def run_native(program, size, seconds):
-    with Compositor(program, "sway", size=size) as session:
-        process, own, others = measure(session, lambda: session.start_saver(env={"KOPARU_COPY_STATS": "1"}),
-                                       seconds, lambda: ())
-        end(session, process)
-        match = re.search(rb"^copies: (\d+) presents in (\d+) us", session.printed(process), re.M)
-        fps = (int(match.group(1)) - 1) * 1e6 / int(match.group(2)) if match and int(match.group(2)) > 0 else None
-        return own, others, fps
+def start_native(stack, program, size):
+    """The program on a sway of its own, shown: (session, process, the pids counted beside it)."""
+    session = stack.enter_context(Compositor(program, "sway", size=size))
+    process = session.start_saver(env={"KOPARU_COPY_STATS": "1"})
+    started(session, process)
+    return session, process, group_members(session.server.pid)
 
 
-def run_wine(program, scr, size, seconds):
+def start_wine(stack, program, scr, size):
+    """The .scr under Wine on a sway of its own through its XWayland, shown: as start_native, the pids
+    beside it being the compositor's session with XWayland, and the Wine server."""
     prefix = os.environ["WINEPREFIX"]
-    with Compositor(program, "sway", xwayland=True, size=size) as session:
-        display, authority = session.x_display()
-        if session.root:
-            # XWayland admits its own user's clients only; Wine runs in this user's prefix.
-            admit = "from Xlib import X, display; x = display.Display(); " \
-                    "x.change_hosts(X.HostInsert, X.FamilyServerInterpreted, list(b'localuser\\0root')); x.sync()"
-            result = subprocess.run(session.command(sys.executable, "-c", admit), env=dict(session.env, DISPLAY=display),
-                                    cwd=session.runtime, capture_output=True)
-            if result.returncode != 0:
-                raise Failure(f"XWayland did not admit this user: {result.stderr[-200:]!r}")
-        env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY",)}
-        env.update(DISPLAY=display, XAUTHORITY=authority, WINEDEBUG="-all")
+    session = stack.enter_context(Compositor(program, "sway", xwayland=True, size=size))
+    display, authority = session.x_display()
+    if session.root:
+        # XWayland admits its own user's clients only; Wine runs in this user's prefix.
+        admit = "from Xlib import X, display; x = display.Display(); " \
+                "x.change_hosts(X.HostInsert, X.FamilyServerInterpreted, list(b'localuser\\0root')); x.sync()"
+        result = subprocess.run(session.command(sys.executable, "-c", admit), env=dict(session.env, DISPLAY=display),
+                                cwd=session.runtime, capture_output=True)
+        if result.returncode != 0:
+            raise Failure(f"XWayland did not admit this user: {result.stderr[-200:]!r}")
+    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY",)}
+    env.update(DISPLAY=display, XAUTHORITY=authority, WINEDEBUG="-all")
+    output = open(os.path.join(session.folder, "wine.log"), "w+b")
+    process = subprocess.Popen(["wine", scr, "/s"], env=env, stdin=subprocess.DEVNULL, stdout=output, stderr=output)
+    session.clients.append((process, output))
+    started(session, process)
+    return session, process, group_members(session.server.pid) + [pid for pid in [wineserver_of(prefix)] if pid]
 
-        def start():
-            output = open(os.path.join(session.folder, "wine.log"), "w+b")
-            process = subprocess.Popen(["wine", scr, "/s"], env=env, stdin=subprocess.DEVNULL, stdout=output,
-                                       stderr=output)
-            session.clients.append((process, output))
-            return process
-        process, own, others = measure(session, start, seconds, lambda: [wineserver_of(prefix)])
-        end(session, process)
-        return own, others
+
+def run_pair(program, scr, size, seconds, why):
+    """The program natively and the .scr under Wine, each on a sway of its own, both shown and then
+    measured over the same `seconds`: a machine's speed can drift by as much as three quarters over
+    minutes, and a ratio of two runs made one after the other would carry that drift. CPU seconds of each
+    side's program and of the rest it counts, (native, Wine), None for a side that did not run (its
+    reason added to `why`); natively also the presents a second."""
+    with contextlib.ExitStack() as stack:
+        sides = {}
+        for name, start in (("native", lambda: start_native(stack, program, size)),
+                            ("Wine", lambda: start_wine(stack, program, scr, size))):
+            try:
+                sides[name] = start()
+            except Failure as failure:
+                why.append(f"{name}: {failure}")
+        before = {name: (cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others))
+                  for name, (_, process, others) in sides.items()}
+        time.sleep(seconds)
+        figures = {}
+        for name, (session, process, others) in sides.items():
+            own, rest = cpu_ns(process.pid), sum(cpu_ns(pid) for pid in others)
+            figures[name] = [(own - before[name][0]) / 1e9, (rest - before[name][1]) / 1e9]
+        for session, process, _ in sides.values():
+            end(session, process)
+        if "native" in sides:
+            session, process, _ = sides["native"]
+            match = re.search(rb"^copies: (\d+) presents in (\d+) us", session.printed(process), re.M)
+            fps = (int(match.group(1)) - 1) * 1e6 / int(match.group(2)) if match and int(match.group(2)) > 0 else None
+            figures["native"].append(fps)
+        return figures.get("native"), figures.get("Wine")
 
 
 def main(argv):
@@ -132,24 +151,17 @@ def main(argv):
     for size_text in sizes:
         size = tuple(int(v) for v in size_text.split("x"))
         for program, folder in FOLDERS.items():
-            print(f"running {program} at {size_text} on sway, natively and under Wine, {seconds:.0f} s each",
+            print(f"running {program} at {size_text} on sway, natively and under Wine at once, {seconds:.0f} s",
                   file=sys.stderr)
-            native_figures = wine_figures = None
             why = []
-            try:
-                native_figures = run_native(os.path.join(native, "savers", folder, program), size, seconds)
-            except Failure as failure:
-                why.append(f"native: {failure}")
-                status = 2
-            try:
-                wine_figures = run_wine(os.path.join(native, "savers", folder, program),
-                                        os.path.join(windows, "savers", folder, program + ".scr"), size, seconds)
-            except Failure as failure:
-                why.append(f"Wine: {failure}")
+            native_figures, wine_figures = run_pair(os.path.join(native, "savers", folder, program),
+                                                    os.path.join(windows, "savers", folder, program + ".scr"),
+                                                    size, seconds, why)
+            if why:
                 status = 2
             rows.append((size_text, program, native_figures, wine_figures, why))
     print()
-    print(f"On a headless sway (pixman): CPU seconds over {seconds:.0f} s after the saver showed. Natively the program")
+    print(f"On a headless sway (pixman): CPU seconds over the same {seconds:.0f} s once both showed. Natively the program")
     print("on the Wayland back end and the compositor; under Wine the .scr, the compositor with XWayland, and")
     print(f"the Wine server. Native presents a second as the back end counts them. Target: native total <= {TARGET} x Wine's.")
     print(f"  {'size':<9} {'program':<9} {'native':>6} {'sway':>6} {'total':>6} {'fps':>6}   "
