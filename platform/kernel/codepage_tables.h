@@ -1,6 +1,7 @@
 // Code page 932's lookup tables: constant data that make_codepage_tables writes at build time from
 // the build machine's iconv, so that a program maps them from its own file and converting needs
-// neither iconv nor memory of its own. Only the pages a lookup touches become resident.
+// neither iconv nor memory of its own: the pages are the file's, shared, and read in as lookups
+// reach them (with the kernel's read-around, most of the 78 kB of them).
 #pragma once
 
 #include <cstdint>
