@@ -5,6 +5,8 @@
 #include "platform/gdi/surface_mirroring.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <new>
 #include <vector>
 
@@ -171,19 +173,71 @@ bool HoldsOnto(const Surface& surface) {
     return std::any_of(Held().begin(), Held().end(), [&](const HeldOp& h) { return h.to == &surface; });
 }
 
-// Whether `later` leaves nothing of `earlier`, held before it onto the same surface, to be seen.
-// A copy may be made as a change from what the display shows, which the uploads held before it
-// are part of: they stay. Over a fill, which the client has drawn already, it is made whole.
-bool Hides(const HeldOp& later, const HeldOp& earlier, bool& whole) {
-    if (!Contains(TargetOf(later.area), TargetOf(earlier.area))) return false;
-    if (later.kind != HeldKind::Copy) return true;
-    if (earlier.kind == HeldKind::Upload) return false;
-    if (earlier.kind == HeldKind::Fill) whole = true;
-    return true;
+// Whether `later`, held after `earlier` onto the same surface, may be what hides it there. A copy
+// may be made as a change from what the display shows, which the uploads held before it are part
+// of: they stay under it. Over a fill, which the client has drawn already, the copy is made whole.
+bool MayHide(const HeldOp& later, const HeldOp& earlier) {
+    return later.kind != HeldKind::Copy || earlier.kind != HeldKind::Upload;
+}
+
+// Where the drawing held after `held[i]` onto its surface has covered it all: the index of the
+// piece that took its last part, 0 when something of it is left to be seen (or it was cut into more
+// pieces than are worth following).
+size_t HiddenFrom(const std::vector<HeldOp>& held, size_t i) {
+    constexpr size_t kMostPieces = 64;
+    const HeldOp& earlier = held[i];
+    std::array<RECT, kMostPieces> pieces{TargetOf(earlier.area)};
+    std::array<RECT, kMostPieces> rest{};
+    size_t count = 1;
+    for (size_t j = i + 1; j < held.size(); ++j) {
+        const HeldOp& later = held[j];
+        if (later.to != earlier.to) continue;
+        const RECT cut = TargetOf(later.area);
+        size_t kept = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const RECT& r = pieces[k];
+            RECT overlap{};
+            const bool cuts = IntersectRect(&overlap, &r, &cut) != 0;
+            if (cuts && !MayHide(later, earlier)) return 0;
+            // The piece whole, or what is above, below, left and right of what the cut takes.
+            const RECT around[] = {cuts ? RECT{r.left, r.top, r.right, overlap.top} : r,
+                                   RECT{r.left, overlap.bottom, r.right, r.bottom},
+                                   RECT{r.left, overlap.top, overlap.left, overlap.bottom},
+                                   RECT{overlap.right, overlap.top, r.right, overlap.bottom}};
+            for (const RECT& piece : cuts ? std::span(around) : std::span(around, 1)) {
+                if (IsRectEmpty(&piece)) continue;
+                if (kept == kMostPieces) return 0;
+                rest[kept++] = piece;
+            }
+        }
+        if (kept == 0) return j;
+        pieces.swap(rest);
+        count = kept;
+    }
+    return 0;
+}
+
+// Drops what was held onto `to` before its latest drawing and is hidden by all that was held onto
+// it after, taken together: a sprite's next place and the trail it leaves cover its last place.
+// Only what overlaps `latest`, the latest drawing, can have become hidden.
+void DropHidden(std::vector<HeldOp>& held, const Surface& to, const RECT& latest) {
+    for (size_t i = held.size() - 1; i-- > 0;) {
+        const RECT target = TargetOf(held[i].area);
+        if (held[i].to != &to || !Overlap(target, latest)) continue;
+        const size_t last = HiddenFrom(held, i);
+        if (last == 0) continue;
+        for (size_t j = i + 1; j <= last && held[i].kind == HeldKind::Fill; ++j) {
+            if (held[j].to == &to && held[j].kind == HeldKind::Copy && Overlap(TargetOf(held[j].area), target)) {
+                held[j].whole = true;
+            }
+        }
+        held.erase(held.begin() + static_cast<ptrdiff_t>(i));
+    }
 }
 
 // Holds the drawing for the back end to send; false when the display must make it now. What it
-// covers of the drawing already held onto the same surface will never be seen and is dropped.
+// and the drawing held since cover of the drawing held onto the same surface before will never be
+// seen and is dropped.
 bool Hold(HeldOp op) {
     std::vector<HeldOp>& held = Held();
     Surface& to = *op.to;
@@ -203,9 +257,9 @@ bool Hold(HeldOp op) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::erase_if(held, [&](const HeldOp& h) { return h.to == &to && Hides(op, h, op.whole); });
     op.sequence = NextDrawingSequence();
     held.push_back(op);
+    DropHidden(held, to, target);
     return true;
 }
 
@@ -279,9 +333,8 @@ void ReleaseCopiesFrom(const Surface& source) {
         const HeldOp upload = held[i];
         held.erase(held.begin() + static_cast<ptrdiff_t>(i));
         // Earlier uploads that this one covers go with it. Nothing held over it is moved past.
-        bool unused = false;
         std::erase_if(held, [&](const HeldOp& h) {
-            return h.to == upload.to && h.kind == HeldKind::Upload && Hides(upload, h, unused);
+            return h.to == upload.to && h.kind == HeldKind::Upload && Contains(TargetOf(upload.area), TargetOf(h.area));
         });
         if (!upload.area.Empty()) held.push_back(upload);  // in the room it left
         i = static_cast<size_t>(-1);  // look again from the start

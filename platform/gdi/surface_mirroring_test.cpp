@@ -498,6 +498,24 @@ TEST_F(BouncingSprite, DrawingThatLaterDrawingCoversIsNeverSent) {
         << "only the fill of the whole window and the tick after it (a sprite and two strips)";
 }
 
+TEST_F(BouncingSprite, APlaceThatLaterPlacesAndTrailsCoverTogetherIsNeverSent) {
+    Tick(10, 10);
+    SendHeldCopies();
+    // Three ticks in one refresh: each sprite but the last lies under the next one and its strips.
+    const int64_t before = windowMirror_->written;
+    for (int i = 1; i <= 3; ++i) Tick(10 + 3 * i, 10 + 2 * i);
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+    const int64_t strips = 3 * (3 * kSpriteHeight + kSpriteWidth * 2);
+    EXPECT_EQ(windowMirror_->written - before, kSpriteWidth * kSpriteHeight + strips)
+        << "one sprite and the strips of each tick";
+    // A strip that a later one and the sprite cover only in part stays.
+    Tick(40, 30);
+    Tick(42, 29);
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+}
+
 TEST_F(BouncingSprite, DrawingHeldOntoOneSurfaceIsBounded) {
     const int64_t before = windowMirror_->written;
     for (int i = 1; i <= 40; ++i) Tick(2 * i, i);
