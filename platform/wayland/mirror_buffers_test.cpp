@@ -101,7 +101,8 @@ TEST(MirrorBuffers, EveryCommitShowsAllTheDrawingAndNoHeldBufferIsDrawnInto) {
             const POINT to{f.Coordinate(kWidth), f.Coordinate(kHeight)};
             switch (std::uniform_int_distribution<int>(0, 3)(f.random)) {
             case 0: {
-                const uint32_t pixel = f.random();
+                // Any pixel, or one of four equal bytes (black, white), which fills byte by byte.
+                const uint32_t pixel = f.random() % 2 == 0 ? f.random() : 0x01010101u * (f.random() & 0xFFu);
                 ASSERT_TRUE(f.surface->Fill(r, pixel));
                 ModelFill(f.Model(), r, pixel);
                 break;

@@ -40,7 +40,16 @@ RECT CopyPixels(const PixelView& from, const RECT& part, const PixelView& into, 
 RECT FillPixels(const PixelView& into, const RECT& part, uint32_t pixel) {
     const RECT r = Clipped(part, into.width, into.height);
     if (Empty(r)) return RECT{};
-    for (int y = r.top; y < r.bottom; ++y) std::fill(into.Row(y) + r.left, into.Row(y) + r.right, pixel);
+    const size_t width = static_cast<size_t>(r.right - r.left);
+    // A pixel of four equal bytes (black, white) is a byte fill, which the library makes in wide
+    // stores: a fill of a buffer the compositor last read waits on memory, and a store a pixel kept
+    // fewer of those waits going at once.
+    const auto byte = static_cast<uint8_t>(pixel);
+    if (pixel == byte * 0x01010101u) {
+        for (int y = r.top; y < r.bottom; ++y) std::memset(into.Row(y) + r.left, byte, width * 4u);
+    } else {
+        for (int y = r.top; y < r.bottom; ++y) std::fill_n(into.Row(y) + r.left, width, pixel);
+    }
     return r;
 }
 
