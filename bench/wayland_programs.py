@@ -8,7 +8,8 @@ end's own count) and the ratio of the totals against its target.
 
     wayland_programs.py NATIVE-BUILD WINDOWS-BUILD SECONDS SIZE...
 
-The Wine prefix is WINEPREFIX's. Exit code 2 when something could not be run.
+The Wine prefix is WINEPREFIX's; KOPARU_BENCH_PROGRAMS names fewer savers (default: all three).
+Exit code 2 when something could not be run.
 """
 
 import contextlib
@@ -146,11 +147,17 @@ def main(argv):
     if missing:
         print(f"Wayland figures not measured: {', '.join(missing)} not installed")
         return 0
+    wanted = os.environ.get("KOPARU_BENCH_PROGRAMS", "").split() or list(FOLDERS)
+    unknown = [program for program in wanted if program not in FOLDERS]
+    if unknown:
+        print(f"no such saver: {' '.join(unknown)}", file=sys.stderr)
+        return 2
     status = 0
     rows = []
     for size_text in sizes:
         size = tuple(int(v) for v in size_text.split("x"))
-        for program, folder in FOLDERS.items():
+        for program in wanted:
+            folder = FOLDERS[program]
             print(f"running {program} at {size_text} on sway, natively and under Wine at once, {seconds:.0f} s",
                   file=sys.stderr)
             why = []
