@@ -13,7 +13,7 @@ constexpr const char* kNames[] = {"uploads, client to X server through the conne
                                   "fills by the X server", "readbacks, X server to client",
                                   "SDL blits, client to SDL's window surface",
                                   "copies, client to a Wayland shared-memory buffer",
-                                  "copies between Wayland buffers, bringing one up to date",
+                                  "a Wayland buffer brought up to date, copied from the last shown or filled",
                                   "fills of a Wayland shared-memory buffer"};
 constexpr int kKinds = sizeof kNames / sizeof kNames[0];
 

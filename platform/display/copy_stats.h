@@ -14,7 +14,7 @@ enum class CopyKind {
     ReadBack,    // X server pixels brought back into the client
     SdlBlit,     // client pixels into SDL's window surface, which SDL then puts on screen
     BufferCopy,  // client pixels into a Wayland compositor's shared-memory buffer
-    BufferCatchUp,  // one such buffer brought up to date from the one last shown
+    BufferCatchUp,  // one such buffer brought up to date: copied from the one last shown, or filled
     BufferFill,  // solid fills of such a buffer
 };
 

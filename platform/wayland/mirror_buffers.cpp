@@ -12,32 +12,38 @@ namespace {
 // buffer's catching up then cost one rectangle each, however much a frame scattered.
 constexpr size_t kMostRects = 256;
 
+using Change = MirrorBuffers::Change;
+
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-void Add(std::vector<RECT>& list, const RECT& part) {
-    if (Empty(part)) return;
+void Add(std::vector<Change>& list, const Change& change) {
+    if (Empty(change.part)) return;
     if (list.size() < kMostRects) {
-        list.push_back(part);
+        list.push_back(change);
         return;
     }
-    RECT bounds = part;
-    for (const RECT& r : list) UnionRect(&bounds, &bounds, &r);
-    list.assign(1, bounds);
+    RECT bounds = change.part;
+    for (const Change& c : list) UnionRect(&bounds, &bounds, &c.part);
+    list.assign(1, Change{bounds});
 }
 
-// `list` less `cut`, in `out`: each rectangle that `cut` overlaps leaves up to four.
-void Subtract(const std::vector<RECT>& list, const RECT& cut, std::vector<RECT>& out) {
+// `list` less `cut`, in `out`: each part that `cut` overlaps leaves up to four, solid as it was.
+void Subtract(const std::vector<Change>& list, const RECT& cut, std::vector<Change>& out) {
     out.clear();
-    for (const RECT& r : list) {
+    for (const Change& c : list) {
+        const RECT& r = c.part;
         RECT overlap{};
         if (!IntersectRect(&overlap, &r, &cut)) {
-            out.push_back(r);
+            out.push_back(c);
             continue;
         }
-        if (r.top < overlap.top) out.push_back(RECT{r.left, r.top, r.right, overlap.top});
-        if (overlap.bottom < r.bottom) out.push_back(RECT{r.left, overlap.bottom, r.right, r.bottom});
-        if (r.left < overlap.left) out.push_back(RECT{r.left, overlap.top, overlap.left, overlap.bottom});
-        if (overlap.right < r.right) out.push_back(RECT{overlap.right, overlap.top, r.right, overlap.bottom});
+        const auto piece = [&](LONG left, LONG top, LONG right, LONG bottom) {
+            out.push_back(Change{RECT{left, top, right, bottom}, c.solid, c.pixel});
+        };
+        if (r.top < overlap.top) piece(r.left, r.top, r.right, overlap.top);
+        if (overlap.bottom < r.bottom) piece(r.left, overlap.bottom, r.right, r.bottom);
+        if (r.left < overlap.left) piece(r.left, overlap.top, overlap.left, overlap.bottom);
+        if (overlap.right < r.right) piece(overlap.right, overlap.top, r.right, overlap.bottom);
     }
 }
 
@@ -61,7 +67,7 @@ MirrorBuffers::Held* MirrorBuffers::FreeBuffer() {
     if (!made) return nullptr;
     // A new buffer is black: all that was committed before it is stale in it.
     Held& held = buffers_.emplace_back(Held{std::move(made), {}});
-    if (latest_ != nullptr) held.stale.push_back(RECT{0, 0, width_, height_});
+    if (latest_ != nullptr) held.stale.push_back(Change{RECT{0, 0, width_, height_}});
     return &held;
 }
 
@@ -85,7 +91,7 @@ ShmBuffer* MirrorBuffers::Drawing() {
 
 void MirrorBuffers::Covered(const RECT& part) {
     if (behind_.empty() || Empty(part)) return;
-    std::vector<RECT> rest;
+    std::vector<Change> rest;
     Subtract(behind_, part, rest);
     behind_.swap(rest);
     // Cut too fine, the rest is brought up to date now.
@@ -94,8 +100,10 @@ void MirrorBuffers::Covered(const RECT& part) {
 
 void MirrorBuffers::CatchUp() {
     if (drawing_ != nullptr && latest_ != nullptr) {
-        for (const RECT& r : behind_) {
-            Count(display::CopyKind::BufferCatchUp, CopyPixels(latest_->View(), r, drawing_->View(), POINT{r.left, r.top}));
+        for (const Change& c : behind_) {
+            const RECT& r = c.part;
+            Count(display::CopyKind::BufferCatchUp, c.solid ? FillPixels(drawing_->View(), r, c.pixel)
+                                                            : CopyPixels(latest_->View(), r, drawing_->View(), POINT{r.left, r.top}));
         }
     }
     behind_.clear();
@@ -107,7 +115,7 @@ bool MirrorBuffers::Upload(const PixelView& from, const RECT& part, POINT to) {
     const RECT landed = CopyPixels(from, part, buffer->View(), to);
     Covered(landed);
     Count(display::CopyKind::BufferCopy, landed);
-    Add(damage_, landed);
+    Add(damage_, Change{landed});
     return true;
 }
 
@@ -133,7 +141,7 @@ bool MirrorBuffers::CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) 
     CatchUp();
     const RECT landed = CopyPixels(buffer->View(), part, buffer->View(), POINT{to.left, to.top});
     Count(display::CopyKind::BufferCopy, landed);
-    Add(damage_, landed);
+    Add(damage_, Change{landed});
     return true;
 }
 
@@ -143,14 +151,14 @@ bool MirrorBuffers::Fill(const RECT& part, uint32_t pixel) {
     const RECT filled = FillPixels(buffer->View(), part, pixel);
     Covered(filled);
     Count(display::CopyKind::BufferFill, filled);
-    Add(damage_, filled);
+    Add(damage_, Change{filled, true, pixel});
     return true;
 }
 
 bool MirrorBuffers::DrawWhole() {
     if (Drawing() == nullptr) return false;
     CatchUp();
-    damage_.assign(1, RECT{0, 0, width_, height_});
+    damage_.assign(1, Change{RECT{0, 0, width_, height_}});
     return true;
 }
 
@@ -159,12 +167,13 @@ bool MirrorBuffers::TakeCommit(ShmBuffer*& buffer, std::vector<RECT>& damage) {
     CatchUp();
     for (Held& held : buffers_) {
         if (held.buffer.get() == drawing_) continue;
-        for (const RECT& r : damage_) Add(held.stale, r);
+        for (const Change& c : damage_) Add(held.stale, c);
     }
     drawing_->Lent();
     buffer = latest_ = drawing_;
     drawing_ = nullptr;
-    damage.swap(damage_);
+    damage.clear();
+    for (const Change& c : damage_) damage.push_back(c.part);
     damage_.clear();
     return true;
 }

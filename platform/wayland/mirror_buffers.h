@@ -45,10 +45,20 @@ public:
     void Forget();
     size_t BufferCount() const { return buffers_.size(); }
 
+    // A part of the surface that drawing changed, and the pixel where a fill left all of it one:
+    // a buffer behind there is brought up to date by a fill, which reads nothing, where a copy
+    // from the buffer last shown reads that buffer too. The parts are brought up to date in the
+    // order they changed, so that what stays of each pixel is its last change.
+    struct Change {
+        RECT part;
+        bool solid = false;
+        uint32_t pixel = 0;
+    };
+
 private:
     struct Held {
         std::unique_ptr<ShmBuffer> buffer;
-        std::vector<RECT> stale;  // changed by the commits since this buffer's own last one
+        std::vector<Change> stale;  // changed by the commits since this buffer's own last one
     };
 
     // The buffer to draw in; null when none can be had.
@@ -66,8 +76,8 @@ private:
     std::vector<Held> buffers_;
     ShmBuffer* drawing_ = nullptr;  // not lent since drawing in it began
     ShmBuffer* latest_ = nullptr;   // the one last committed
-    std::vector<RECT> behind_;      // where the drawing buffer is older than the latest and not drawn over
-    std::vector<RECT> damage_;
+    std::vector<Change> behind_;    // where the drawing buffer is older than the latest and not drawn over
+    std::vector<Change> damage_;
     bool forgotten_ = false;
 };
 
