@@ -90,9 +90,9 @@ bool ResolvePaintTarget(HDC handle, PaintTarget& out, bool fetch) {
     return true;
 }
 
-bool ResolveDrawTarget(HDC dc, DrawTarget& out) {
+bool ResolveDrawTarget(HDC dc, DrawTarget& out, bool fetch) {
     PaintTarget target;
-    if (!ResolvePaintTarget(dc, target)) return false;
+    if (!ResolvePaintTarget(dc, target, fetch)) return false;
     out.surface = target.surface;
     out.origin = target.origin;
     out.clip = target.clip;

@@ -14,6 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface_mirroring.h"
 
 namespace platform::font {
 namespace {
@@ -189,7 +190,7 @@ void UseFontFileForTests(const char* path) {
 
 void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color) {
     gdi::DrawTarget target;
-    if (!gdi::ResolveDrawTarget(dc, target) || target.surface == nullptr) return;
+    if (!gdi::ResolveDrawTarget(dc, target, false) || target.surface == nullptr) return;
     gdi::Surface& surface = *target.surface;
     const uint32_t pixel = gdi::PixelFromColor(color);
     const RECT& clip = target.clip;
@@ -197,6 +198,19 @@ void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color
     RECT drawn{};
     int left = target.origin.x + x;
     const int top = target.origin.y + y;
+    // Text on an opaque box that is a held fill (a frame rate over a saver's frame) is drawn over
+    // the fill made in the client's pixels, and goes to the display after it; otherwise the held
+    // drawing is sent and the surface read back first.
+    const RECT line{left, top, left + TextWidth(text), top + LineHeight()};
+    RECT box{};
+    uint32_t fill = 0;
+    const bool overHeldFill = IntersectRect(&box, &line, &clip) && gdi::HeldFillCovers(surface, box, fill);
+    if (overHeldFill) {
+        surface.AwaitReads();
+        for (LONG row = box.top; row < box.bottom; ++row) std::fill(surface.Row(row) + box.left, surface.Row(row) + box.right, fill);
+    } else {
+        surface.Fetch();
+    }
     for (char16_t c : text) {
         if (IsInvisibleMark(c)) continue;
         const Glyph& g = Glyphs().Get(c);
@@ -213,7 +227,12 @@ void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color
         left += g.width * scale;
     }
     RECT dirty{};
-    if (IntersectRect(&dirty, &drawn, &clip)) surface.MarkDirty(dirty);
+    if (!IntersectRect(&dirty, &drawn, &clip)) return;
+    if (overHeldFill) {
+        gdi::HoldClientDrawing(surface, dirty);
+    } else {
+        surface.MarkDirty(dirty);
+    }
 }
 
 }  // namespace platform::font

@@ -123,14 +123,15 @@ bool ReleaseWindowDC(HDC dc);
 // The window a window DC belongs to, or null.
 HWND WindowOfDC(HDC dc);
 
-// Resolving a DC for drawing fetches its surface's pixels from the display's mirror.
+// Resolving a DC for drawing fetches its surface's pixels from the display's mirror, unless the
+// caller fetches what it needs itself.
 struct DrawTarget {
     Surface* surface = nullptr;  // null for a memory DC with no bitmap it can draw on
     POINT origin{};              // logical (0, 0) on the surface
     RECT clip{};                 // in surface coordinates, within the surface
 };
 // false for a null, stale or non-DC handle.
-bool ResolveDrawTarget(HDC dc, DrawTarget& out);
+bool ResolveDrawTarget(HDC dc, DrawTarget& out, bool fetch = true);
 
 // The colour a brush paints with; false for a null brush, NULL_BRUSH or an invalid handle.
 bool BrushColor(HBRUSH brush, COLORREF& out);

@@ -19,9 +19,10 @@ namespace platform::gdi {
 namespace {
 
 // Drawing onto a paced mirror that the display has not been asked for yet, in the order it was
-// asked for: a plain copy from another surface, a solid fill of the area with `pixel`, or an upload
-// of the surface's own client pixels of the area, where the client has already made a copy.
-enum class HeldKind { Copy, Fill, Upload };
+// asked for: a plain copy from another surface, a solid fill of the area with `pixel`, an upload
+// of the surface's own client pixels of the area, where the client has already made a copy, or one
+// of what the client drew there over a held fill (Drawn), which ends the surface's view.
+enum class HeldKind { Copy, Fill, Upload, Drawn };
 struct HeldOp {
     HeldKind kind;
     Surface* to;
@@ -76,9 +77,15 @@ bool MakeInDisplay(const HeldOp& op) {
             return true;
         case HeldKind::Upload:
             return to.mirror && to.mirror->Upload(PixelsOf(to), part, POINT{part.left, part.top});
+        case HeldKind::Drawn:
+            if (!to.mirror || !to.mirror->Upload(PixelsOf(to), part, POINT{part.left, part.top})) return false;
+            to.view = MirrorView{};
+            return true;
     }
     return false;
 }
+
+bool IsUpload(const HeldOp& op) { return op.kind == HeldKind::Upload || op.kind == HeldKind::Drawn; }
 
 std::vector<uint32_t> ClientPixels(Surface& surface, const RECT& part) {
     std::vector<uint32_t> kept;
@@ -124,7 +131,7 @@ void Send(const std::vector<HeldOp>& ops) {
     std::vector<std::vector<uint32_t>> kept;
     try {
         for (size_t i = made; i < ops.size(); ++i) {
-            if (ops[i].kind == HeldKind::Upload) kept.push_back(ClientPixels(to, TargetOf(ops[i].area)));
+            if (IsUpload(ops[i])) kept.push_back(ClientPixels(to, TargetOf(ops[i].area)));
         }
     } catch (const std::bad_alloc&) {
         kept.clear();  // the uploads' pixels are then what the display gives back
@@ -142,6 +149,7 @@ void Send(const std::vector<HeldOp>& ops) {
                 FillInClient(to, part, op.pixel);
                 break;
             case HeldKind::Upload:
+            case HeldKind::Drawn:
                 if (next < kept.size()) PutClientPixels(to, part, kept[next++]);
                 to.MarkDirty(part);
                 break;
@@ -177,7 +185,7 @@ bool HoldsOnto(const Surface& surface) {
 // may be made as a change from what the display shows, which the uploads held before it are part
 // of: they stay under it. Over a fill, which the client has drawn already, the copy is made whole.
 bool MayHide(const HeldOp& later, const HeldOp& earlier) {
-    return later.kind != HeldKind::Copy || earlier.kind != HeldKind::Upload;
+    return later.kind != HeldKind::Copy || !IsUpload(earlier);
 }
 
 // Where the drawing held after `held[i]` onto its surface has covered it all: the index of the
@@ -285,7 +293,7 @@ bool MadeBetterInClient(const HeldOp& copy, RECT& part) {
     for (const HeldOp& h : Held()) {
         if (&h == &copy) {
             after = true;
-        } else if (h.to == &to && Overlap(TargetOf(h.area), target) && (after || h.kind != HeldKind::Upload)) {
+        } else if (h.to == &to && Overlap(TargetOf(h.area), target) && (after || !IsUpload(h))) {
             return false;
         }
     }
@@ -353,6 +361,26 @@ void SendHeldCopiesOf(const Surface& surface) {
     if (Held().empty()) return;
     ReleaseCopiesFrom(surface);
     SendHeldWhere([&surface](const HeldOp& h) { return h.to == &surface || h.from == &surface; });
+}
+
+bool HeldFillCovers(const Surface& surface, const RECT& part, uint32_t& pixel) {
+    const std::vector<HeldOp>& held = Held();
+    for (auto h = held.rbegin(); h != held.rend(); ++h) {
+        if (h->to != &surface || !Overlap(TargetOf(h->area), part)) continue;
+        pixel = h->pixel;
+        return h->kind == HeldKind::Fill && Contains(TargetOf(h->area), part);
+    }
+    return false;
+}
+
+void HoldClientDrawing(Surface& surface, const RECT& part) {
+    surface.Changed(part);
+    if (Hold(HeldOp{HeldKind::Drawn, &surface, nullptr, AreaOf(part), 0, false})) return;
+    SendHeldCopiesOf(surface);
+    if (!surface.mirror || !surface.mirror->Upload(PixelsOf(surface), part, POINT{part.left, part.top})) {
+        surface.MarkDirty(part);
+    }
+    surface.view = MirrorView{};
 }
 
 bool CopyInMirrors(Surface& to, Surface& from, const BlitArea& area) {

@@ -51,6 +51,7 @@ public:
     }
     bool ReadBack(const platform::PixelView& into, const RECT& part) override {
         Finish();
+        readBack += int64_t{part.right - part.left} * (part.bottom - part.top);
         for (int y = part.top; y < part.bottom; ++y) {
             std::memcpy(into.Row(y) + part.left, At(part.left, y),
                         sizeof(uint32_t) * static_cast<size_t>(part.right - part.left));
@@ -87,6 +88,7 @@ public:
     }
 
     int64_t written = 0;
+    int64_t readBack = 0;  // pixels the client read back
     bool failFills = false;  // as a display that has run out of room for requests
     bool failUploads = false;
     bool lateReads = false;

@@ -524,6 +524,30 @@ TEST_F(BouncingSprite, DrawingHeldOntoOneSurfaceIsBounded) {
     EXPECT_EQ(Screen(), Reference());
 }
 
+TEST_F(BouncingSprite, TextOnAnOpaqueBoxOverEachTickGoesAfterItAtTheRefreshWithNothingReadBack) {
+    // A frame rate drawn over every tick: sent before the refresh, or before the box's fill, the
+    // text would be lost under the tick's copy or the fill until the next tick drew it again.
+    for (int i = 1; i <= 4; ++i) {
+        Tick(6 * i, 4 * i);
+        const int64_t written = windowMirror_->written, readBack = windowMirror_->readBack;
+        for (const TestBitmap* target : {&window_, &reference_}) {
+            SetBkMode(target->dc(), OPAQUE);
+            SetBkColor(target->dc(), RGB(0, 0, 0));
+            SetTextColor(target->dc(), RGB(255, 255, 255));
+            const wchar_t text[] = L"9.9 fps";
+            TextOutW(target->dc(), 2 * i, kHeight - 20, text, 7);
+        }
+        EXPECT_EQ(windowMirror_->written, written) << "the display is asked for nothing before the refresh";
+        EXPECT_EQ(windowMirror_->readBack, readBack) << "the client holds the box it draws the text on";
+        if (i % 2 == 0) continue;  // two ticks in one refresh
+        ASSERT_TRUE(SendHeldCopies());
+        EXPECT_EQ(Screen(), Reference()) << "after tick " << i;
+    }
+    SendHeldCopies();
+    EXPECT_EQ(Screen(), Reference());
+    EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
+}
+
 TEST_F(BouncingSprite, StripsWhereTheDisplayIsAheadAreLeftToItAndReadBackExact) {
     Tick(10, 10);
     SendHeldCopies();
