@@ -207,7 +207,9 @@ void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color
     const bool overHeldFill = IntersectRect(&box, &line, &clip) && gdi::HeldFillCovers(surface, box, fill);
     if (overHeldFill) {
         surface.AwaitReads();
-        for (LONG row = box.top; row < box.bottom; ++row) std::fill(surface.Row(row) + box.left, surface.Row(row) + box.right, fill);
+        for (LONG row = box.top; row < box.bottom; ++row) {
+            std::fill(surface.Row(row) + box.left, surface.Row(row) + box.right, fill);
+        }
     } else {
         surface.Fetch();
     }
