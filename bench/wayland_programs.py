@@ -135,7 +135,10 @@ def run_pair(program, scr, size, seconds, why):
             match = re.search(rb"^copies: (\d+) presents in (\d+) us", session.printed(process), re.M)
             fps = (int(match.group(1)) - 1) * 1e6 / int(match.group(2)) if match and int(match.group(2)) > 0 else None
             figures["native"].append(fps)
-        return figures.get("native"), figures.get("Wine")
+    # The next .scr starts under a Wine server of its own, which asks its display for the screen's
+    # size: one still lingering from this run would give it this run's size.
+    subprocess.run(["wineserver", "-w"], stdin=subprocess.DEVNULL, capture_output=True)
+    return figures.get("native"), figures.get("Wine")
 
 
 def main(argv):
