@@ -42,6 +42,15 @@ public:
     // `to` from another mirror of the same back end, its corner at `from` there.
     virtual bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) = 0;
     virtual bool Fill(const RECT& part, uint32_t pixel) = 0;
+    // Rows of a client surface into the mirror, some of them more than once: the mirror's row
+    // to.y + i, for each i < count, gets columns [left, right) of the surface's row rows[i], from
+    // to.x on. A stretch that grows shows each source row on several rows: the client then makes
+    // each once. False, having sent nothing, where the display would not take them for less than
+    // the rows written out in full (Upload); the caller then writes them.
+    virtual bool UploadRows(const PixelView& /*from*/, int /*left*/, int /*right*/, const int32_t* /*rows*/,
+                            int /*count*/, POINT /*to*/) {
+        return false;
+    }
     // True for a mirror that the display shows at its own refresh: a copy onto it may be held back
     // and only the latest one sent (SendHeldCopies), as long as nothing could tell.
     virtual bool Paced() const { return false; }

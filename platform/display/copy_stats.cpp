@@ -9,7 +9,9 @@ namespace platform::display {
 namespace {
 
 constexpr const char* kNames[] = {"uploads, client to X server through the connection",
-                                  "uploads, client to X server from shared memory", "copies within the X server",
+                                  "uploads, client to X server from shared memory",
+                                  "uploads of rows that the X server repeats, from shared memory",
+                                  "copies within the X server",
                                   "fills by the X server", "readbacks, X server to client",
                                   "SDL blits, client to SDL's window surface",
                                   "copies, client to a Wayland shared-memory buffer",

@@ -9,6 +9,7 @@ namespace platform::display {
 enum class CopyKind {
     Upload,        // client pixels into the X server (a window or a pixmap), through the connection
     SharedUpload,  // the same, read by the server from shared memory
+    SharedRows,    // rows read so from shared memory, each put down the rows that repeat it
     ServerCopy,  // within the X server, pixmap to window or pixmap
     ServerFill,  // solid fills made by the X server
     ReadBack,    // X server pixels brought back into the client

@@ -27,6 +27,9 @@ namespace {
 
 // X's coordinates and sizes are 16-bit.
 constexpr int kLargestSide = 32767;
+// Rows repeated further than this many ways cost more in requests than they save: a sprite's rows
+// grown some 30 times over.
+constexpr size_t kMostRowPuts = 32;
 
 // Never destroyed: the back end, and bitmaps still alive, use it until the process has ended.
 std::shared_ptr<X11Connection>& Connection() {
@@ -200,6 +203,47 @@ bool X11Mirror::Fill(const RECT& part, uint32_t pixel) {
     XSetForeground(connection_->display, connection_->gc, pixel);
     XFillRectangle(connection_->display, drawable_, connection_->gc, part.left, part.top, Width(part), Height(part));
     Sent(display::CopyKind::ServerFill, part, !ownsPixmap_);
+    return true;
+}
+
+bool X11Mirror::UploadRows(const PixelView& from, int left, int right, const int32_t* rows, int count, POINT to) {
+    if (!Usable() || count <= 0 || right <= left) return false;
+    Display* display = connection_->display;
+    XShmSegmentInfo* segment = AttachedSegment(display, from.pixels);
+    XImage image;
+    if (segment == nullptr || !ImageOf(from, image)) return false;
+    image.obdata = reinterpret_cast<char*>(segment);
+    // The distances, and for each the rows at it as bands of consecutive rows.
+    std::vector<int> distances;
+    for (int i = 0; i < count; ++i) {
+        const int distance = to.y + i - rows[i];
+        if (std::find(distances.begin(), distances.end(), distance) != distances.end()) continue;
+        if (distances.size() == kMostRowPuts) return false;
+        distances.push_back(distance);
+    }
+    const int width = right - left;
+    std::vector<XRectangle> bands;
+    Drawing();
+    for (const int distance : distances) {
+        bands.clear();
+        int first = -1, last = -1;  // of the rows at this distance
+        for (int i = 0; i < count; ++i) {
+            if (to.y + i - rows[i] != distance) continue;
+            if (!bands.empty() && bands.back().y + bands.back().height == to.y + i) {
+                ++bands.back().height;
+            } else {
+                bands.push_back(XRectangle{static_cast<short>(to.x), static_cast<short>(to.y + i),
+                                           static_cast<unsigned short>(width), 1});
+            }
+            if (first < 0) first = i;
+            last = i;
+        }
+        XSetClipRectangles(display, connection_->gc, 0, 0, bands.data(), static_cast<int>(bands.size()), YXBanded);
+        PutShared(display, drawable_, connection_->gc, image, segment, left, rows[first], to.x, to.y + first,
+                  static_cast<unsigned>(width), static_cast<unsigned>(last - first + 1));
+    }
+    XSetClipMask(display, connection_->gc, None);
+    Sent(display::CopyKind::SharedRows, RECT{0, 0, width, count}, !ownsPixmap_);
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     bool ReadBack(const PixelView& into, const RECT& part) override;
     bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) override;
     bool Fill(const RECT& part, uint32_t pixel) override;
+    // From shared memory only: one put for each distance between a row and the row it shows,
+    // clipped to the rows at that distance.
+    bool UploadRows(const PixelView& from, int left, int right, const int32_t* rows, int count, POINT to) override;
     // A window shows what it is sent at the display's refresh; a pixmap is only read by copies.
     bool Paced() const override { return !ownsPixmap_; }
 
