@@ -107,21 +107,31 @@ bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& row
     return Defer(bitmap, std::move(d));
 }
 
-void MakeDeferredBefore(Surface& surface, uint64_t sequence) {
+void MakeDeferredBefore(Surface& surface, uint64_t sequence, bool leavingLast) {
     std::vector<DeferredDrawing>& deferred = surface.deferred;
     size_t due = 0;
     while (due < deferred.size() && deferred[due].sequence < sequence) ++due;
-    if (due == 0) return;
+    const size_t made = leavingLast && due > 0 ? due - 1 : due;
+    if (made == 0) return;
     // The display may still be reading these pixels for an upload.
     surface.AwaitReads();
-    for (size_t i = 0; i < due; ++i) {
+    for (size_t i = 0; i < made; ++i) {
         const bool covered = std::any_of(deferred.begin() + static_cast<ptrdiff_t>(i) + 1,
                                          deferred.begin() + static_cast<ptrdiff_t>(due), [&](const DeferredDrawing& later) {
                                              return Covers(later) && Contains(later.drawn, deferred[i].drawn);
                                          });
         if (!covered) Make(surface, deferred[i]);
     }
-    deferred.erase(deferred.begin(), deferred.begin() + static_cast<ptrdiff_t>(due));
+    deferred.erase(deferred.begin(), deferred.begin() + static_cast<ptrdiff_t>(made));
+}
+
+const DeferredDrawing* LastDeferredBefore(const Surface& surface, uint64_t sequence) {
+    const DeferredDrawing* last = nullptr;
+    for (const DeferredDrawing& d : surface.deferred) {
+        if (d.sequence >= sequence) break;
+        last = &d;
+    }
+    return last;
 }
 
 void MakeDeferred(Surface& surface) { MakeDeferredBefore(surface, UINT64_MAX); }

@@ -25,8 +25,11 @@ bool DeferStretch(Surface& bitmap, const RECT& drawn, std::vector<int32_t>&& row
                   const Surface& from);
 
 // Makes the deferred drawing asked for before `sequence`, skipping what later drawing among it
-// covers: the surface as a held copy of that sequence saw it.
-void MakeDeferredBefore(Surface& surface, uint64_t sequence);
+// covers: the surface as a held copy of that sequence saw it. With `leavingLast` the last of it
+// stays deferred, for the display to make in the copy's destination (stretched_copy.h).
+void MakeDeferredBefore(Surface& surface, uint64_t sequence, bool leavingLast = false);
+// The last drawing deferred before `sequence`; null when there is none.
+const DeferredDrawing* LastDeferredBefore(const Surface& surface, uint64_t sequence);
 // All of it: only once no held copy reads the surface (Surface::Fetch sends those first).
 void MakeDeferred(Surface& surface);
 

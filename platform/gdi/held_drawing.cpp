@@ -14,6 +14,7 @@
 #include "platform/gdi/deferred_drawing.h"
 #include "platform/gdi/mirror_rects.h"
 #include "platform/gdi/mirror_views.h"
+#include "platform/gdi/stretched_copy.h"
 
 namespace platform::gdi {
 namespace {
@@ -69,8 +70,7 @@ bool MakeInDisplay(const HeldOp& op) {
     const RECT part = TargetOf(op.area);
     switch (op.kind) {
         case HeldKind::Copy:
-            MakeDeferredBefore(*op.from, op.sequence);
-            return MakeCopy(to, *op.from, op.area, op.whole);
+            return MakeHeldCopy(to, *op.from, op.area, op.whole, op.sequence);
         case HeldKind::Fill:
             if (!to.mirror || !to.mirror->Fill(part, op.pixel)) return false;
             to.Changed(part);

@@ -80,6 +80,19 @@ public:
         return true;
     }
 
+    // Each row as an upload of its own, read as the others are.
+    bool UploadRows(const platform::PixelView& from, int left, int right, const int32_t* rows, int count,
+                    POINT to) override {
+        if (refuseRows || failUploads) return false;
+        for (int i = 0; i < count; ++i) {
+            pending_.push_back(Put{from, RECT{left, rows[i], right, rows[i] + 1}, POINT{to.x, to.y + i}});
+        }
+        if (!lateReads) Finish();
+        written += int64_t{right - left} * count;
+        rowsRepeated += count;
+        return true;
+    }
+
     Pixels Part(int x, int y, int width, int height) {
         Finish();
         Pixels out;
@@ -89,8 +102,10 @@ public:
 
     int64_t written = 0;
     int64_t readBack = 0;  // pixels the client read back
+    int64_t rowsRepeated = 0;  // rows of it that UploadRows sent
     bool failFills = false;  // as a display that has run out of room for requests
     bool failUploads = false;
+    bool refuseRows = false;  // as a display that takes only whole uploads
     bool lateReads = false;
 
 private:

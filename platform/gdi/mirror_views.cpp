@@ -38,10 +38,6 @@ namespace {
 // again in the display, whose copy would cost all of its pixels however little is drawn on it.
 constexpr int64_t kLargestMirrored = int64_t{1} << 18;  // pixels: a sprite or a tile, not a screen
 
-bool SendsFromClient(const Surface& from) {
-    return !from.mirror && int64_t{from.width} * from.height >= kLargestMirrored;
-}
-
 // `to` (destination coordinates) from the source's pixels at `from` there: copied in the display
 // from the source's mirror, or uploaded from its client pixels where it has none.
 bool CopyRect(Surface& to, Surface& source, const RECT& target, POINT from) {
@@ -53,8 +49,9 @@ bool CopyRect(Surface& to, Surface& source, const RECT& target, POINT from) {
 }
 
 // The whole copy from a source that sends from its client: where its ink is known, the fill
-// colour and then the ink that lies in the copy; otherwise all of it.
-bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner) {
+// colour and then the ink that lies in the copy, less what `drawnOver` (in the source) holds;
+// otherwise all of it.
+bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner, const RECT& drawnOver) {
     const POINT shift{target.left - corner.x, target.top - corner.y};
     const Ink& ink = from.ink;
     // The ink in view, less what later ink (a square grown over it) holds.
@@ -65,6 +62,7 @@ bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner
         const RECT shifted = Shifted(ink.rects[i], shift);
         bool later = false;
         for (int j = i + 1; j < ink.count && !later; ++j) later = Contains(ink.rects[j], ink.rects[i]);
+        later = later || Contains(drawnOver, ink.rects[i]);
         if (later || !IntersectRect(&shown[count], &shifted, &target)) continue;
         area += Area(shown[count++]);
     }
@@ -77,9 +75,9 @@ bool CopyFromClient(Surface& to, Surface& from, const RECT& target, POINT corner
 }
 
 // Turns the destination's view of the source from the old corner to `corner`: the old view's ink
-// becomes the fill colour again, then the new view's ink is copied. False, having drawn nothing,
-// when that would cost more than the whole copy.
-bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
+// becomes the fill colour again, then the new view's ink is copied, less what `drawnOver` holds.
+// False, having drawn nothing, when that would cost more than the whole copy.
+bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner, const RECT& drawnOver) {
     const Ink& ink = from.ink;
     const POINT oldShift{target.left - to.view.from.x, target.top - to.view.from.y};
     const POINT newShift{target.left - corner.x, target.top - corner.y};
@@ -100,7 +98,7 @@ bool MoveOverInk(Surface& to, Surface& from, const RECT& target, POINT corner) {
             continue;
         }
         if (seen) area += Area(filled[fills++] = was);
-        if (shown) area += Area(copied[copies++] = is);
+        if (shown && !Contains(Shifted(drawnOver, newShift), is)) area += Area(copied[copies++] = is);
     }
     if (area >= Area(target)) return false;
     if (!SendsFromClient(from) && (!EnsureMirror(from) || !from.Push())) return false;
@@ -138,7 +136,11 @@ bool CopyPart(Surface& to, Surface& from, const RECT& part, POINT shift) {
 
 }  // namespace
 
-bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole) {
+bool SendsFromClient(const Surface& from) {
+    return !from.mirror && int64_t{from.width} * from.height >= kLargestMirrored;
+}
+
+bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole, const RECT& drawnOver) {
     if (!to.mirror) return false;
     const RECT target = TargetOf(area);
     const POINT corner{area.srcX, area.srcY};
@@ -148,8 +150,8 @@ bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole) {
     }
     if (RepeatsView(to, from, target, corner)) {
         const RECT changed = ChangedSince(from, target, corner);
-        if (!IsRectEmpty(&changed) && !CopyPart(to, from, changed, shift)) return false;
-    } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner)) {
+        if (!Contains(drawnOver, changed) && !CopyPart(to, from, changed, shift)) return false;
+    } else if (!MovesOverInk(to, from, target) || !MoveOverInk(to, from, target, corner, drawnOver)) {
         // A failure part way leaves the destination in no known state: the whole copy mends it.
         const bool fromClient = SendsFromClient(from);
         if (!fromClient && (!EnsureMirror(from) || !from.Push())) return false;
@@ -159,7 +161,9 @@ bool MakeCopy(Surface& to, Surface& from, const BlitArea& area, bool whole) {
         } else if (!to.Push()) {
             return false;
         }
-        if (fromClient ? !CopyFromClient(to, from, target, corner) : !CopyRect(to, from, target, corner)) return false;
+        if (fromClient ? !CopyFromClient(to, from, target, corner, drawnOver) : !CopyRect(to, from, target, corner)) {
+            return false;
+        }
         UnionRect(&to.mirrorAhead, &to.mirrorAhead, &target);
         to.Changed(target);
     }

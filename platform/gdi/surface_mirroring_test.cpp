@@ -594,14 +594,18 @@ public:
 // centre, and copies whole to a window after each drawing, as the zoom saver does: the canvas is
 // drawn on between any two copies. The display reads uploads late. The same ticks drawn by the
 // client alone, on a canvas and a window of its own, give the reference. The canvas is as large
-// as a screen, and the display holds a copy of it or (the parameter false) none.
-class ZoomingCanvas : public testing::TestWithParam<bool> {
+// as a screen, and the display holds a copy of it or none; without one, the display repeats the
+// square's rows that the client made once each, or cannot and the client writes them all.
+enum class Zoomed { CanvasHeldByTheDisplay, RowsRepeatedByTheDisplay, RowsWrittenByTheClient };
+
+class ZoomingCanvas : public testing::TestWithParam<Zoomed> {
 public:
     static constexpr int kWidth = 640, kHeight = 480, kStep = 10;
     static constexpr int kWindowWidth = kWidth + 12, kWindowHeight = kHeight + 8;
     static constexpr int64_t kWholeCanvas = int64_t{kWidth} * kHeight;
 
-    bool CanvasMirrored() const { return GetParam(); }
+    bool CanvasMirrored() const { return GetParam() == Zoomed::CanvasHeldByTheDisplay; }
+    bool DisplayRepeatsRows() const { return GetParam() == Zoomed::RowsRepeatedByTheDisplay; }
     void WatchMirrors() {
         lateReads_.mirrors = {windowMirror_.get()};
         if (canvasMirror_) lateReads_.mirrors.push_back(canvasMirror_.get());
@@ -615,6 +619,7 @@ public:
         }
         windowMirror_ = GiveMirror(window_, true);
         windowMirror_->lateReads = true;
+        windowMirror_->refuseRows = !DisplayRepeatsRows();
         WatchMirrors();
         sprite_.Fill(gdi_test::Pattern(kSpriteWidth, kSpriteHeight, 11));
         for (const TestBitmap* window : {&window_, &referenceWindow_}) {
@@ -721,6 +726,15 @@ TEST_P(ZoomingCanvas, TicksBetweenRefreshesAreHeldAndEachRefreshSendsTheLatestSq
     // Past the end of a growth and the clear that starts the next.
     Run(50);
     EXPECT_EQ(window_.Read(), Reference()) << "read back as the program reads it";
+    EXPECT_EQ(windowMirror_->rowsRepeated > 0, DisplayRepeatsRows());
+}
+
+// The squares whose rows the display repeated are still the canvas's own: read, it has them whole.
+TEST_P(ZoomingCanvas, TheCanvasReadAfterItsRowsWereRepeatedIsExact) {
+    Run(6);
+    EXPECT_EQ(canvas_.Read(), referenceCanvas_.Read());
+    Run(3);
+    EXPECT_EQ(window_.Read(), Reference());
 }
 
 TEST_P(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
@@ -760,6 +774,7 @@ TEST_P(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
              window.view = MirrorView{};
              t.windowMirror_ = GiveMirror(t.window_, true);
              t.windowMirror_->lateReads = true;
+             t.windowMirror_->refuseRows = !t.DisplayRepeatsRows();
              t.WatchMirrors();
              window.Push();
              t.Tick();
@@ -885,9 +900,16 @@ TEST_P(ZoomingCanvas, EachWayTheWindowLosesWhatIsHeldLeavesItsPixelsExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DisplayCopy, ZoomingCanvas, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "HeldByTheDisplay" : "InTheClientAlone";
+INSTANTIATE_TEST_SUITE_P(DisplayCopy, ZoomingCanvas,
+                         testing::Values(Zoomed::CanvasHeldByTheDisplay, Zoomed::RowsRepeatedByTheDisplay,
+                                         Zoomed::RowsWrittenByTheClient),
+                         [](const testing::TestParamInfo<Zoomed>& info) {
+                             switch (info.param) {
+                             case Zoomed::CanvasHeldByTheDisplay: return "HeldByTheDisplay";
+                             case Zoomed::RowsRepeatedByTheDisplay: return "InTheClientAloneRowsRepeatedByTheDisplay";
+                             case Zoomed::RowsWrittenByTheClient: return "InTheClientAlone";
+                             }
+                             return "";
                          });
 
 }  // namespace
