@@ -12,19 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "platform/win32.h"
 #include "tests/e2e/probe_pixels.h"
-#include "tests/e2e/probe_window.h"
+#include "tests/e2e/read_back_probe.h"
 
 namespace {
 
-const char* output = nullptr;
-bool failed = false;
-int step = 0;
-
-void DrawAndRead(HWND window) {
+bool DrawAndRead(HWND window, const char* output) {
+    bool failed = false;
     RECT client{};
     GetClientRect(window, &client);
     const int width = client.right, height = client.bottom;
@@ -106,47 +101,11 @@ void DrawAndRead(HWND window) {
     FreeBitmap(art);
     ReleaseDC(window, screen);
 
-    if (!WriteImages(output, {windowPixels, copyPixels})) failed = true;
-}
-
-LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_KEYDOWN:
-        if (step++ == 0) {
-            DrawAndRead(hwnd);
-        } else {
-            DestroyWindow(hwnd);
-        }
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    return WriteImages(output, {windowPixels, copyPixels}) && !failed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool headlessRun = argc == 3 && std::strcmp(argv[1], "--headless") == 0;
-    if (argc != 2 && !headlessRun) {
-        std::fprintf(stderr, "usage: %s [--headless] OUTPUT\n", argv[0]);
-        return 2;
-    }
-    output = argv[argc - 1];
-    if (headlessRun) {
-        headless::Options options;
-        options.width = 800;
-        options.height = 600;
-        options.commandLine = u"mirror_probe";
-        headless::Start(options);
-        headless::PressKey('A');
-        headless::PressKey('A');
-    } else {
-        PlatformInitialize(argc, argv);
-    }
-    const int code = RunProbeWindow(L"MirrorProbe", ProbeProc);
-    if (PlatformLiveGdiObjects() != 0 || PlatformLiveDeviceContexts() != 0) failed = true;
-    return failed ? 4 : code;
+    return RunReadBackProbe(argc, argv, L"MirrorProbe", u"mirror_probe", DrawAndRead);
 }

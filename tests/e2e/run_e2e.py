@@ -45,6 +45,10 @@ and, for the program mirror_probe, the scenario
   mirror-readback   drawing that the display server makes for the client, mixed with the client's
                     own: what the program reads back from its window and a bitmap equals what the
                     headless back end computes, and the screen shows the same
+and, for the program stretch_probe, the scenario
+  stretch-rows      a sprite stretched onto a canvas at many sizes and places, each copied to the
+                    window and read back: every read equals the headless run's, the screen shows
+                    the last, and the X server repeated rows of some of them
 and, for the program view_probe, the scenario
   moving-view       a view moving over a canvas of sprites: after each step (moves, the program
                     reading its window back, an exposure, a resize, another client drawing on the
@@ -915,7 +919,10 @@ def scenario_present_dirty(session, _):
     session.expect_exit(process, 0, "the third key")
 
 
-def scenario_mirror_readback(session, _):
+def read_back_runs(session):
+    """A probe that draws once and writes what it read back (read_back_probe.h): started, its first
+    key pressed once its window is black, and run on the headless back end too. The processes on
+    the display, still running, and the paths of what each run wrote."""
     session.xdotool("mousemove", "400", "300")
     written = os.path.join(session.home, "display.ppm")
     process = session.start(written)
@@ -931,10 +938,15 @@ def scenario_mirror_readback(session, _):
     session.expect_running(process, "the reading back")
 
     reference = os.path.join(session.home, "headless.ppm")
-    result = subprocess.run([session.program, "--headless", reference], env=session.env, capture_output=True,
-                            timeout=TIMEOUT)
+    result = subprocess.run([session.program, "--headless", reference], env=dict(session.env, KOPARU_COPY_STATS="0"),
+                            capture_output=True, timeout=TIMEOUT)
     if result.returncode != 0 or result.stdout or result.stderr:
         raise Failure(f"the headless run exited with {result.returncode}, printing {result.stdout + result.stderr!r}")
+    return process, written, reference
+
+
+def scenario_mirror_readback(session, _):
+    process, written, reference = read_back_runs(session)
     with open(written, "rb") as f:
         shown = Image.all_from_ppm(f.read())
     with open(reference, "rb") as f:
@@ -980,6 +992,37 @@ def wait_for_view(session, process, name, wanted):
         difference = image.first_difference(wanted)
         return (image if difference is None else None), f"first difference at {difference}"
     wait_until(f"the window to show the headless run's view after {name}", shown)
+
+
+def scenario_stretch_rows(session, _):
+    session.env["KOPARU_COPY_STATS"] = "1"
+    process, written, reference = read_back_runs(session)
+    with open(written + ".hashes") as f:
+        shown = f.read().split()
+    with open(reference + ".hashes") as f:
+        computed = f.read().split()
+    if len(shown) != len(computed) or not shown:
+        raise Failure(f"{len(shown)} copies read back on the display, {len(computed)} in the headless run")
+    for index, (ours, theirs) in enumerate(zip(shown, computed)):
+        if ours != theirs:
+            raise Failure(f"the window read back after copy {index} differs from the headless run's")
+    with open(written, "rb") as f:
+        last = Image.from_ppm(f.read())
+    difference = session.screen().first_difference(last)
+    if difference:
+        raise Failure(f"the screen differs from what the probe read back from its window at {difference}")
+    session.xdotool("key", "a")
+    wait_until("the probe to exit after the second key", lambda: (process.poll(), "it is still running"))
+    output = next(o for p, o in session.processes if p is process)
+    output.seek(0)
+    stats = output.read().decode(errors="replace")
+    repeated = re.search(r"^copies: uploads of rows that the X server repeats, from shared memory: (\d+) requests",
+                         stats, re.M)
+    if process.returncode != 0 or not repeated:
+        raise Failure(f"the probe exited with {process.returncode}, printing {stats[:300]!r}")
+    # The squares' rows go once each, repeated by the server; the rows repeated too many ways go whole.
+    if int(repeated[1]) == 0:
+        raise Failure("no stretch had its rows repeated by the X server")
 
 
 def scenario_moving_view(session, _):
@@ -1241,6 +1284,7 @@ SCENARIOS = {
     "no-display": scenario_no_display,
     "present-dirty": scenario_present_dirty,
     "mirror-readback": scenario_mirror_readback,
+    "stretch-rows": scenario_stretch_rows,
     "moving-view": scenario_moving_view,
     "paced-view": scenario_paced_view,
     "save-paced": scenario_save_paced,
@@ -1279,7 +1323,7 @@ def run(scenarios, scenario, name, program, tools, **session_options):
 
 
 def main(argv):
-    probes = ("present-dirty", "mirror-readback", "moving-view", "paced-view", "present-paced")
+    probes = ("present-dirty", "mirror-readback", "stretch-rows", "moving-view", "paced-view", "present-paced")
     # save-paced takes the program's frame_dump tool after it, present-paced the watcher.
     arguments = 5 if len(argv) > 1 and argv[1] in ("save-paced", "present-paced") else 4
     if len(argv) != arguments or argv[1] not in SCENARIOS or (argv[2] not in SAVERS and argv[1] not in probes):
