@@ -30,6 +30,10 @@ constexpr int kLargestSide = 32767;
 // Rows repeated further than this many ways cost more in requests than they save: a sprite's rows
 // grown some 30 times over.
 constexpr size_t kMostRowPuts = 32;
+// Nor are rows repeated fewer times than this on average: each put costs the server a clip of a
+// band for each row it puts, which outweighs the client's copies of short runs (KOPARU2's squares
+// at 800x600 but for the largest).
+constexpr int kFewestRepeats = 6;
 
 // Never destroyed: the back end, and bitmaps still alive, use it until the process has ended.
 std::shared_ptr<X11Connection>& Connection() {
@@ -213,6 +217,9 @@ bool X11Mirror::UploadRows(const PixelView& from, int left, int right, const int
     XImage image;
     if (segment == nullptr || !ImageOf(from, image)) return false;
     image.obdata = reinterpret_cast<char*>(segment);
+    int shown = 1;  // rows that show a row of their own
+    for (int i = 1; i < count; ++i) shown += rows[i] != rows[i - 1];
+    if (count < kFewestRepeats * shown) return false;
     // The distances, and for each the rows at it as bands of consecutive rows.
     std::vector<int> distances;
     for (int i = 0; i < count; ++i) {
