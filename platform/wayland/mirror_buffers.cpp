@@ -119,6 +119,30 @@ bool MirrorBuffers::Upload(const PixelView& from, const RECT& part, POINT to) {
     return true;
 }
 
+bool MirrorBuffers::UploadRows(const PixelView& from, int left, int right, const int32_t* rows, int count, POINT to) {
+    ShmBuffer* buffer = Drawing();
+    if (buffer == nullptr) return false;
+    // What landed, as bands of consecutive rows: a row clipped away leaves a gap that nothing covered.
+    RECT band{};
+    const auto landed = [&] {
+        if (Empty(band)) return;
+        Covered(band);
+        Count(display::CopyKind::BufferCopy, band);
+        Add(damage_, Change{band});
+    };
+    for (int i = 0; i < count; ++i) {
+        const RECT row = CopyPixels(from, RECT{left, rows[i], right, rows[i] + 1}, buffer->View(), POINT{to.x, to.y + i});
+        if (!Empty(band) && row.left == band.left && row.right == band.right && row.top == band.bottom) {
+            band.bottom = row.bottom;
+            continue;
+        }
+        landed();
+        band = row;
+    }
+    landed();
+    return true;
+}
+
 bool MirrorBuffers::CopyOut(const RECT& part, const PixelView& into, POINT to) {
     CatchUp();
     const ShmBuffer* shown = drawing_ != nullptr ? drawing_ : latest_;

@@ -23,6 +23,8 @@ public:
     MirrorBuffers(int width, int height, MakeBuffer make, AwaitRelease await);
 
     bool Upload(const PixelView& from, const RECT& part, POINT to) override;
+    // Each row copied straight from the client's, as often as it shows.
+    bool UploadRows(const PixelView& from, int left, int right, const int32_t* rows, int count, POINT to) override;
     bool ReadBack(const PixelView& into, const RECT& part) override;
     // Within this surface, or from a bitmap's copy.
     bool CopyFrom(SurfaceMirror& source, const RECT& to, POINT from) override;

@@ -99,7 +99,7 @@ TEST(MirrorBuffers, EveryCommitShowsAllTheDrawingAndNoHeldBufferIsDrawnInto) {
         for (int op = 0; op < ops; ++op) {
             const RECT r = f.AnyRect();
             const POINT to{f.Coordinate(kWidth), f.Coordinate(kHeight)};
-            switch (std::uniform_int_distribution<int>(0, 3)(f.random)) {
+            switch (std::uniform_int_distribution<int>(0, 4)(f.random)) {
             case 0: {
                 // Any pixel, or one of four equal bytes (black, white), which fills byte by byte.
                 const uint32_t pixel = f.random() % 2 == 0 ? f.random() : 0x01010101u * (f.random() & 0xFFu);
@@ -117,6 +117,19 @@ TEST(MirrorBuffers, EveryCommitShowsAllTheDrawingAndNoHeldBufferIsDrawnInto) {
                 ASSERT_TRUE(f.surface->CopyFrom(*bitmap, Target(r, to), POINT{r.left, r.top}));
                 ModelCopy(sprite, 20, 20, r, to, f.model);
                 break;
+            case 3: {
+                // The sprite's rows, each shown on a run of rows, as a stretch that grows shows them.
+                std::vector<int32_t> rows;
+                for (int y = r.top; y < r.bottom; ++y) {
+                    for (int k = std::uniform_int_distribution<int>(1, 4)(f.random); k > 0; --k) rows.push_back(y);
+                }
+                ASSERT_TRUE(f.surface->UploadRows(spriteView, r.left, r.right, rows.data(), static_cast<int>(rows.size()), to));
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    ModelCopy(sprite, 20, 20, RECT{r.left, rows[i], r.right, rows[i] + 1},
+                              POINT{to.x, to.y + static_cast<int>(i)}, f.model);
+                }
+                break;
+            }
             default:
                 // A scroll within the surface, read from what it shows.
                 ASSERT_TRUE(f.surface->CopyFrom(*f.surface, Target(r, to), POINT{r.left, r.top}));
