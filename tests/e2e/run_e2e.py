@@ -374,6 +374,24 @@ def start_xvfb(options=()):
     return xvfb, ":" + number.decode().strip()
 
 
+def end_xvfb(xvfb):
+    """Ends an X server whose clients have ended. One that outlives SIGTERM (seen once under a
+    loaded machine) is killed, with a line that says where it was, rather than holding the test
+    until its time runs out."""
+    xvfb.terminate()
+    try:
+        xvfb.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        try:
+            with open(f"/proc/{xvfb.pid}/stat") as stat, open(f"/proc/{xvfb.pid}/wchan") as wchan:
+                where = f"state {stat.read().split(')')[1].split()[0]}, waiting in {wchan.read() or 'nothing'}"
+        except OSError as error:
+            where = str(error)
+        print(f"Xvfb did not end within {TIMEOUT} s of SIGTERM ({where}): killed", file=sys.stderr)
+        xvfb.kill()
+        xvfb.wait()
+
+
 class Session:
     """One Xvfb, one fresh home folder, and the programs started in them."""
 
@@ -412,8 +430,7 @@ class Session:
         if self.x:
             self.x.close()
         if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait()
+            end_xvfb(self.xvfb)
         shutil.rmtree(self.home, ignore_errors=True)
         return False
 
