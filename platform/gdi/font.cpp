@@ -203,16 +203,8 @@ void DrawTextLine(HDC dc, int x, int y, std::u16string_view text, COLORREF color
     // drawing is sent and the surface read back first.
     const RECT line{left, top, left + TextWidth(text), top + LineHeight()};
     RECT box{};
-    uint32_t fill = 0;
-    const bool overHeldFill = IntersectRect(&box, &line, &clip) && gdi::HeldFillCovers(surface, box, fill);
-    if (overHeldFill) {
-        surface.AwaitReads();
-        for (LONG row = box.top; row < box.bottom; ++row) {
-            std::fill(surface.Row(row) + box.left, surface.Row(row) + box.right, fill);
-        }
-    } else {
-        surface.Fetch();
-    }
+    const bool overHeldFill = IntersectRect(&box, &line, &clip) && gdi::MakeHeldFillUnder(surface, box);
+    if (!overHeldFill) surface.Fetch();
     for (char16_t c : text) {
         if (IsInvisibleMark(c)) continue;
         const Glyph& g = Glyphs().Get(c);

@@ -45,10 +45,14 @@ std::vector<HeldOp>& Held() {
     return *held;
 }
 
-void FillInClient(Surface& to, const RECT& part, uint32_t pixel) {
+void FillRows(Surface& to, const RECT& part, uint32_t pixel) {
     for (LONG row = part.top; row < part.bottom; ++row) {
         ApplyRopRow(0xF0, to.Row(row) + part.left, nullptr, pixel, part.right - part.left);
     }
+}
+
+void FillInClient(Surface& to, const RECT& part, uint32_t pixel) {
+    FillRows(to, part, pixel);
     to.MarkDirty(part);
 }
 
@@ -363,14 +367,15 @@ void SendHeldCopiesOf(const Surface& surface) {
     SendHeldWhere([&surface](const HeldOp& h) { return h.to == &surface || h.from == &surface; });
 }
 
-bool HeldFillCovers(const Surface& surface, const RECT& part, uint32_t& pixel) {
+bool MakeHeldFillUnder(Surface& surface, const RECT& part) {
     const std::vector<HeldOp>& held = Held();
-    for (auto h = held.rbegin(); h != held.rend(); ++h) {
-        if (h->to != &surface || !Overlap(TargetOf(h->area), part)) continue;
-        pixel = h->pixel;
-        return h->kind == HeldKind::Fill && Contains(TargetOf(h->area), part);
-    }
-    return false;
+    const auto last = std::find_if(held.rbegin(), held.rend(), [&](const HeldOp& h) {
+        return h.to == &surface && Overlap(TargetOf(h.area), part);
+    });
+    if (last == held.rend() || last->kind != HeldKind::Fill || !Contains(TargetOf(last->area), part)) return false;
+    surface.AwaitReads();
+    FillRows(surface, part, last->pixel);
+    return true;
 }
 
 void HoldClientDrawing(Surface& surface, const RECT& part) {

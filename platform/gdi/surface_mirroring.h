@@ -29,10 +29,10 @@ bool FillInMirror(Surface& surface, const RECT& part, uint32_t pixel);
 // Sends the held copies that draw on `surface` or read from it.
 void SendHeldCopiesOf(const Surface& surface);
 
-// Whether the last of the drawing held onto `surface` that lies over `part` is a fill of all of
-// it, and its pixel: the client may then make the fill there itself and draw over it without
-// sending the held drawing, its pixels being as the display will show them once that is sent.
-bool HeldFillCovers(const Surface& surface, const RECT& part, uint32_t& pixel);
+// Where the last of the drawing held onto `surface` that lies over `part` is a fill of all of it,
+// makes that fill in the client's pixels of `part` and returns true: they are then as the display
+// will show them once the held drawing is sent, and the client may draw there without sending it.
+bool MakeHeldFillUnder(Surface& surface, const RECT& part);
 // Holds what the client drew on `part`, so drawn, after the fill: its upload goes in its turn at
 // the refresh, so that the display never shows the fill without it. Where it cannot be held, the
 // held drawing is sent and the upload made now, after it.
